@@ -1,0 +1,216 @@
+// Opening a view: the frame's OpenView and the commands that only it needs.
+#include <cstdio>
+
+#include "app/frame.h"
+#include "app/globals.h"
+#include "app/layout.h"
+#include "app/menus.h"
+#include "app/sound.h"
+#include "app/speed.h"
+#include "app/view_open.h"
+#include "app/welcome.h"
+#include "core/config.h"
+#include "core/eruption.h"
+#include "core/helpers.h"
+#include "core/quake.h"
+#include "core/view.h"
+#include "platform/sys/files.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+bool StartsWithWorld(const char* name) {
+    static constexpr char kWorld[] = "WORLD";
+    for (int i = 0; i < 5; ++i) {
+        if (name[i] == '\0' || (name[i] & ~0x20) != kWorld[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void myFrame::CheckItem(int id, bool on) {
+    for (auto& p : popups_) {
+        if (p && p->Check(id, on)) return;
+    }
+}
+
+void myFrame::EnableItem(int id, bool on) {
+    for (auto& p : popups_) {
+        if (p && p->Enable(id, on)) return;
+    }
+}
+
+void myFrame::OpenView(const char* name) {
+    DebugLog("OpenView %s", name ? name : "(current)");
+    const bool named = name && *name;
+    // Checked before anything is reset, so a view that cannot be opened
+    // leaves the running one, its settings and its clock as they were.
+    if (named) {
+        std::FILE* probe = platform::OpenFile(name, "r");
+        if (!probe) {
+            ErrorBox(this, kMsgCannotOpenView, name);
+            gCanClose = true;
+            return;
+        }
+        std::fclose(probe);
+    }
+
+    gCanClose = false;
+    initTimeoutCountdown_ = static_cast<std::int32_t>(gInitTimeout);
+    CloseMidiFile();
+    pauseAtEndCountdown_ = 0;
+
+    gEndOfPeriodDone = false;
+    if (layout_ && layout_->map().eraseTransientMarker) {
+        // Bounded: a pane that keeps reporting a marker cannot hang the opening.
+        for (int i = 0; i < 10000 && layout_->map().eraseTransientMarker(); ++i) {
+        }
+    }
+    CloseQuakeCatalogue();
+    CloseEruptionCatalogue();
+    std::remove(platform::ResolvePath("CITY.$$$").c_str());
+    StopAnimationTimer();
+
+    int read = 0;
+    if (named) {
+        read = ReadViewFile(name);
+        gOpenedViewName = name;
+        if (StartsWithWorld(name)) gWorldViewName = name;
+        gNewView = false;
+    } else if (name) {
+        read = ReadViewFile();
+        gNewView = true;
+    }
+    if (read == 2) {
+        // The file went away after the check above: the settings are the defaults now.
+        ErrorBox(this, kMsgCannotOpenView, name);
+        gCanClose = true;
+        return;
+    }
+
+    // After the read, so the view's own LOCAL TIME counts.
+    const TimeZone zone = SystemTimeZone(gUseLocalTime != 0, gLocalTimeHours);
+    gTimeZoneOffset = zone.offset;
+    gTimeZoneName = zone.name;
+
+    const ViewPeriod period = ComputeViewPeriod(gPeriodStart, gViewEnd, gDaysToLoop, gMinutesToLoop, CurrentUtcTime());
+    gPeriodStart = period.start;
+    gViewEnd = period.viewEnd;
+    gPeriodEndReachedAt = 0.0;
+    gPeriodEnd = period.end;
+    gAnimationTime = gPeriodStart;
+
+    const DotScale dots = ComputeDotScale(gMinMagnitude, gMaxMagnitude, gMinDotSize, gMaxDotSize, gScreenHeight);
+    gDotSlope = dots.slope;
+    gDotIntercept = dots.intercept;
+
+    gEventLabelIndex = gEventLabels.Count();
+    gNextEventLabel = nullptr;
+    for (int i = 0; i < gEventLabels.Count(); ++i) {
+        EventLabelRecord* label = gEventLabels[i].get();
+        if (label && !(label->time < gAnimationTime)) {
+            gEventLabelIndex = i;
+            gNextEventLabel = label;
+            break;
+        }
+    }
+    gShownEventLabel = nullptr;
+
+    SetCaption("Kestrune - " + gCurrentDirectory + "\\" + gMapName);
+
+    viewChanged_ = false;
+    viewOpen_ = true;
+    gEffectiveSpeed = gSpeed;
+    gEnergyBins = std::make_unique<EnergyBins>();
+
+    if (popups_[kPopupFile]) popups_[kPopupFile]->Enable(kCmSaveView, true);
+    CheckItem(kCmQuakeAudio, gQuakeSoundOn);
+    CheckItem(kCmEruptionAudio, gEruptionSoundOn);
+    CheckItem(kCmVolcanoNames, gShowVolcanoNames);
+    CmEarthquakeSymbols(kCmSymbolsFirst + gSymbolStyle);
+    // Clamped: a speed above the fastest entry opens at the fastest.
+    CmSpeed(kCmSpeedFirst + ClampedSpeedIndex());
+    CheckItem(kCmEruptionsOn, gShowEruptions);
+    CheckItem(kCmEarthquakesOn, gShowEarthquakes);
+    CheckItem(kCmPlates, gShowPlates);
+
+    if (welcome_) {
+        welcome_->Destroy();
+        welcome_ = nullptr;
+    }
+
+    if (!layout_) {
+        layout_ = new myLayoutWindow(this);
+        SetClient(layout_);
+    } else if (client() != layout_) {
+        SetClient(layout_);
+    }
+
+    childControl* panel = layout_->control();
+    TimeValue day;
+    day.SetDaysMinutes(1, 0);
+    if (panel) panel->DrawDateReadout(gPeriodStart, day);
+    quakesShown_ = 0;
+    eruptionsShown_ = 0;
+    if (layout_->legend()) layout_->legend()->DrawEventCounters(0, 0);
+    else if (panel && gControls[kControlBottomLegend]) panel->DrawEventCounters(0, 0);
+
+    MapPane& map = layout_->map();
+    if (map.flushUpdateRect) map.flushUpdateRect();
+    if (map.closeTextWindow) map.closeTextWindow();
+    if (map.resetHighlight) map.resetHighlight();
+    if (map.renderView) map.renderView();
+    if (layout_->title()) layout_->title()->Invalidate();
+
+    gRedrawMap = false;
+    if (!gControls[kControlAutoStartView]) gPaused = true;
+
+    if (panel) panel->ResetTimeSlider();
+
+    if (!gAlertEvent && panel) panel->ShowZoomButtons(false);
+    if (map.eraseMarker) map.eraseMarker();
+    if (gAlertEvent) {
+        if (map.highlightEvent) map.highlightEvent(gAlertEvent);
+        // The list of views is not kept yet, so no entry can match the view.
+        if (panel) panel->ShowZoomButtons(true);
+    }
+
+    StartAnimationTimer();
+    if (panel) panel->Invalidate();
+}
+
+void myFrame::CmNewView() {
+    if (!CanClose()) return;
+    OpenView("");
+    gNewView = true;
+    if (popups_[kPopupFile]) popups_[kPopupFile]->Enable(kCmSaveView, false);
+}
+
+void myFrame::CmSpeed(int id) {
+    if (id < kCmSpeedFirst || id > kCmSpeedLast) return;
+    if (ui::Menu* control = popup(kPopupControl)) {
+        for (int i = kCmSpeedFirst; i <= kCmSpeedLast; ++i) control->Check(i, false);
+        control->Check(id, true);
+    }
+    gSpeed = gSpeedTable[static_cast<std::size_t>(id - kCmSpeedFirst)];
+    if (layout_ && layout_->control()) layout_->control()->Invalidate();
+}
+
+void myFrame::CmEarthquakeSymbols(int id) {
+    if (layout_ && layout_->map().eraseTransientMarker) {
+        for (int i = 0; i < 10000 && layout_->map().eraseTransientMarker(); ++i) {
+        }
+    }
+    if (id >= kCmSymbolsFirst && id <= kCmSymbolsLast) {
+        const int style = id - kCmSymbolsFirst;
+        if (style != gSymbolStyle) viewChanged_ = true;
+        gSymbolStyle = style;
+        if (ui::Menu* quakes = popup(kPopupEarthquakes)) {
+            for (int i = kCmSymbolsFirst; i <= kCmSymbolsLast; ++i) quakes->Check(i, false);
+            quakes->Check(id, true);
+        }
+    }
+    if (layout_ && layout_->legend()) layout_->legend()->Invalidate();
+}
