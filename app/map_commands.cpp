@@ -225,8 +225,8 @@ void myFrame::CmTitle() {
     }
     if (!ok) return;
     gViewTitle = title;
-    // Kept in the view's file at once, as the other view settings of the Map menu are.
-    WriteViewSetting();
+    // Only marked: the file takes it, with every other unsaved change, when the user saves.
+    MarkViewChanged();
     if (layout_ && layout_->title()) {
         layout_->title()->Invalidate();
     } else if (viewOpen_) {

@@ -140,13 +140,15 @@ TEST_F(MapCommands, TheBoxDialogsRewriteTheViewFileEvenOnCancel) {
     EXPECT_NE(TempDir::Read("ALPHA").find("NORTH LATITUDE: 25\n"), std::string::npos);
 }
 
-TEST_F(MapCommands, TheTitleGoesToTheViewAndItsFileAndCancelChangesNothing) {
+TEST_F(MapCommands, TheTitleMarksTheViewChangedAndCancelChangesNothing) {
     ASSERT_NE(frame_, nullptr);
+    const std::string file = TempDir::Read("ALPHA");
     const int before = Reopenings();
     Type(kInputDialogTemplate, {{4090, "Japan since 1900"}}, ui::IdCancel);
     frame_->SendCommand(kCmTitle);
     EXPECT_EQ(gViewTitle, "Alpha");
     EXPECT_EQ(Reopenings(), before);
+    gMagnitudeCutoff = 6.5;  // a change kept in memory only
     hl::ScriptDialog(kInputDialogTemplate, [](ui::Dialog& d) {
         EXPECT_EQ(d.caption(), "Edit Map Title");
         EXPECT_EQ(d.Item<ui::Edit>(4090)->text(), "Alpha");
@@ -155,7 +157,9 @@ TEST_F(MapCommands, TheTitleGoesToTheViewAndItsFileAndCancelChangesNothing) {
     });
     frame_->SendCommand(kCmTitle);
     EXPECT_EQ(gViewTitle, "Japan since 1900");
-    EXPECT_NE(TempDir::Read("ALPHA").find("TITLE: Japan since 1900\n"), std::string::npos);
+    EXPECT_TRUE(frame_->viewChanged());
+    // Nothing is written until the user saves: an unsaved change made before stays out of the file too.
+    EXPECT_EQ(TempDir::Read("ALPHA"), file);
     EXPECT_EQ(Reopenings(), before + 1);  // no title pane: the map shows it
 }
 
