@@ -181,7 +181,7 @@ std::optional<FieldProblem> ReadEventFields(const EventFields& f, QuakeRecord* q
     const double tenths = std::round(seconds * 10);
     if (!(seconds >= 0 && tenths < 600)) return problem(5, "second");
     const double latitude = RealOf(f[6]).value_or(-1);
-    if (!(latitude >= 0 && latitude <= 90)) return problem(6, "latitude");
+    if (!(latitude >= 0 && latitude <= 85)) return problem(6, "latitude");
     const char ns = FirstLetter(f[7]);
     if (ns != 'N' && ns != 'S') return problem(7, "North-South");
     const double longitude = RealOf(f[8]).value_or(-1);
