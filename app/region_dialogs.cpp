@@ -197,6 +197,10 @@ bool SettingsDialog::ReadNumber(NumberField& f, std::size_t maxChars) {
         Refuse(std::string(f.label) + ": \"" + typed + "\" is not a number.");
         return false;
     }
+    if (f.positive && !(*v > 0)) {
+        Refuse(std::string(f.label) + " must be more than 0.");
+        return false;
+    }
     f.value = std::clamp(*v, f.low, f.high);
     return true;
 }
@@ -235,8 +239,8 @@ TlatlonDialog::TlatlonDialog(ui::Window* parent, int templateId)
                  {362, "South Latitude", -90, 90, &gSearchSouth, {}},
                  {363, "Left Longitude", -180, 180, &gSearchWest, {}},
                  {364, "Right Longitude", -180, 180, &gSearchEast, {}},
-                 {366, "Latitude Range", 0, 180, &gTemplateLatRange, {}},
-                 {367, "Longitude Range", 0, 360, &gTemplateLonRange, {}}}) {}
+                 {366, "Latitude Range", 0, 180, &gTemplateLatRange, {}, 0, true},
+                 {367, "Longitude Range", 0, 360, &gTemplateLonRange, {}, 0, true}}) {}
 
 // ---- dateDialog
 

@@ -49,6 +49,7 @@ struct NumberField {
     double* setting;
     std::string shown;
     double value = 0;  // after Read
+    bool positive = false;  // a typed 0 or less is refused, not held to low
 };
 
 // Shared by the modal dialogs here: refusal and the help button.

@@ -141,6 +141,25 @@ TEST_F(RegionDialogs, TheTemplateBoxKeepsItsRangesWithinTheGlobe) {
     hl::ScriptDialogAnswer(kTemplateBoxDialogTemplate, ui::IdCancel);
     EXPECT_EQ(TlatlonDialog(owner_.get(), kTemplateBoxDialogTemplate).Execute(), ui::IdCancel);
     EXPECT_EQ(gTemplateLatRange, 4.5);
+
+    // A range of nothing finds no template: refused by name, nothing stored.
+    struct Refused {
+        int id;
+        const char *typed, *named;
+    } refused[] = {{366, "-5", "Latitude Range"}, {366, "0", "Latitude Range"}, {367, "0", "Longitude Range"},
+                   {367, "-0.5", "Longitude Range"}, {366, "abc", "Latitude Range"}};
+    for (const Refused& r : refused) {
+        const std::size_t before = Boxes();
+        Answer(kTemplateBoxDialogTemplate, {{361, "50"}, {r.id, r.typed}}, ui::IdOk);
+        hl::ScriptDialogAnswer(kTemplateBoxDialogTemplate, ui::IdCancel);
+        EXPECT_EQ(TlatlonDialog(owner_.get(), kTemplateBoxDialogTemplate).Execute(), ui::IdCancel) << r.typed;
+        ASSERT_EQ(Boxes(), before + 1) << r.typed;
+        EXPECT_NE(hl::MessageBoxCalls().back().text.find(r.named), std::string::npos)
+            << hl::MessageBoxCalls().back().text;
+        EXPECT_EQ(gSearchNorth, 60) << r.typed;
+        EXPECT_EQ(gTemplateLatRange, 4.5) << r.typed;
+        EXPECT_EQ(gTemplateLonRange, 360) << r.typed;
+    }
 }
 
 // A view with more digits than the dialogs show, and a period past 2099.
