@@ -1,6 +1,8 @@
 #include "app/city_dialogs.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/helpers.h"
 #include "core/number_text.h"
@@ -29,6 +31,28 @@ std::string EditText(const ui::Dialog& d, int id, std::size_t most) {
 
 void SetEdit(const ui::Dialog& d, int id, const std::string& text) {
     if (auto* e = d.Item<ui::Edit>(id)) e->SetText(text);
+}
+
+// A number that is the whole field, blanks around it allowed.
+std::optional<double> WholeFieldNumber(const std::string& text) {
+    TextScanner scan(text);
+    double v = 0;
+    if (!scan.Double(&v) || !std::isfinite(v)) return std::nullopt;
+    scan.SkipBlanks();
+    return scan.AtEnd() ? std::optional<double>(v) : std::nullopt;
+}
+
+std::optional<int> FieldDigits(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    long long n = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        n = n * 10 + (text[i] - '0');
+        if (n > 2147483647LL) return std::nullopt;
+    }
+    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -96,21 +120,32 @@ void newCityDialog::SetupWindow() {
 }
 
 void newCityDialog::CmOk() {
+    // Every number is checked before any buffer changes, so a refusal leaves the caller's row as it was.
+    const std::string latitudeText = EditText(*this, kLatitudeEdit, kNumberRead);
+    const std::string longitudeText = EditText(*this, kLongitudeEdit, kNumberRead);
+    const std::string populationText = EditText(*this, kPopulationEdit, kNumberRead);
+    const std::optional<double> latitude = WholeFieldNumber(latitudeText);
+    if (!latitude || std::fabs(*latitude) > 90) return Refuse("Latitude", latitudeText, "a number from -90 to 90");
+    const std::optional<double> longitude = WholeFieldNumber(longitudeText);
+    if (!longitude || std::fabs(*longitude) > 180)
+        return Refuse("Longitude", longitudeText, "a number from -180 to 180");
+    const std::optional<int> population = FieldDigits(populationText);
+    if (!population) return Refuse("Population", populationText, "a whole number, in digits only");
+
     *name_ = EditText(*this, kNameEdit, kTextRead);
     *region_ = EditText(*this, kRegionEdit, kTextRead);
     *regionCode_ = EditText(*this, kRegionCodeEdit, kCodeRead);
     *country_ = EditText(*this, kCountryEdit, kTextRead);
     *countryCode_ = EditText(*this, kCountryCodeEdit, kCodeRead);
-    double v = 0;
-    *latitude_ = ScanLeadingDouble(EditText(*this, kLatitudeEdit, kNumberRead), &v) ? v : 0;
-    v = 0;
-    *longitude_ = ScanLeadingDouble(EditText(*this, kLongitudeEdit, kNumberRead), &v) ? v : 0;
-    long long n = 0;
-    *population_ = ScanLeadingInteger(EditText(*this, kPopulationEdit, kNumberRead), 10, &n) && n >= 0 &&
-                           n <= 2147483647LL
-                       ? static_cast<int>(n)
-                       : 0;
+    *latitude_ = *latitude;
+    *longitude_ = *longitude;
+    *population_ = *population;
     Dialog::CmOk();
+}
+
+void newCityDialog::Refuse(const char* label, const std::string& typed, const char* wanted) {
+    ui::MessageBox(this, std::string(label) + ": \"" + typed + "\" is not " + wanted + ".", caption(), ui::Buttons::Ok,
+                   ui::Icon::Exclamation);
 }
 
 // ---- the list dialogs

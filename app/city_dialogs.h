@@ -23,6 +23,7 @@ protected:
 
 private:
     void CmHelp() {}
+    void Refuse(const char* label, const std::string& typed, const char* wanted);
 
     std::string *name_, *region_, *regionCode_, *country_, *countryCode_;
     double *latitude_, *longitude_;

@@ -231,7 +231,7 @@ bool CityTextFits(std::string_view text) {
 std::string CityTableLine(const NewCityRow& c) {
     return CsvField(c.name) + "," + CsvField(c.region) + "," + CsvField(c.country) + "," +
            FormatFixed(c.latitude, 3) + "," + FormatFixed(c.longitude, 3) + "," + std::to_string(c.population) +
-           "," + CsvField(c.countryCode);
+           "," + CsvField(c.countryCode) + (c.regionCode.empty() ? "" : "," + CsvField(c.regionCode));
 }
 
 CityInsert InsertCityRow(const NewCityRow& city) {

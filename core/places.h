@@ -79,7 +79,8 @@ struct NewCityRow {
 };
 enum class CityInsert { kInserted, kRefusedText, kUnreadable, kWriteFailed };
 // The row as the table holds it: name, region, country, latitude, longitude,
-// population, country code; a field holding a comma is quoted.
+// population, country code, and the state or province code when there is one
+// (a column past those the readers take); a field holding a comma is quoted.
 std::string CityTableLine(const NewCityRow& city);
 // Texts the table's reader could not give back: a double quote, or a line break.
 bool CityTextFits(std::string_view text);

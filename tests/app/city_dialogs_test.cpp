@@ -41,9 +41,9 @@ TEST_F(PlaceDialogs, TheNewCityDialogShowsItsBuffersAndReadsThemBackAtOk) {
         EXPECT_EQ(d.Item<ui::Edit>(1047)->text(), "Kanagawa");
         d.Item<ui::Edit>(1045)->UserType("Hakone");
         d.Item<ui::Edit>(1048)->UserType("kng");  // a code holds two letters
-        d.Item<ui::Edit>(126)->SetText("north");  // not a number: 0
-        d.Item<ui::Edit>(127)->SetText("139.1E");
-        d.Item<ui::Edit>(109)->SetText("12000 people");
+        d.Item<ui::Edit>(126)->SetText(" 35.232 ");
+        d.Item<ui::Edit>(127)->SetText("139.1");
+        d.Item<ui::Edit>(109)->SetText("12000");
         return ui::IdOk;
     });
     newCityDialog dialog(&owner, kNewCityTemplate, &name, &region, &code, &country, &countryCode, &lat, &lon,
@@ -51,7 +51,7 @@ TEST_F(PlaceDialogs, TheNewCityDialogShowsItsBuffersAndReadsThemBackAtOk) {
     ASSERT_EQ(dialog.Execute(), ui::IdOk);
     EXPECT_EQ(name, "Hakone");
     EXPECT_EQ(code, "KN");
-    EXPECT_EQ(lat, 0);
+    EXPECT_DOUBLE_EQ(lat, 35.232);
     EXPECT_DOUBLE_EQ(lon, 139.1);
     EXPECT_EQ(population, 12000);
 
@@ -63,6 +63,40 @@ TEST_F(PlaceDialogs, TheNewCityDialogShowsItsBuffersAndReadsThemBackAtOk) {
                         &population);
     EXPECT_EQ(again.Execute(), ui::IdCancel);
     EXPECT_EQ(name, "Hakone");
+}
+
+TEST_F(PlaceDialogs, TheNewCityDialogRefusesANumberFieldWithLettersByNameAndChangesNoBuffer) {
+    struct Case {
+        int id;
+        const char *typed, *named;
+    } cases[] = {{109, "12ab", "Population"},   {109, "12000 people", "Population"}, {109, "-5", "Population"},
+                 {109, "", "Population"},       {109, "99999999999", "Population"},  {126, "north", "Latitude"},
+                 {126, "91", "Latitude"},       {126, "", "Latitude"},               {127, "139.1E", "Longitude"},
+                 {127, "-180.5", "Longitude"},  {127, "nan", "Longitude"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string name = "Old", region, code, country, countryCode;
+        double lat = 1, lon = 2;
+        int population = 3;
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        hl::ScriptDialog(kNewCityTemplate, [&](ui::Dialog& d) {
+            d.Item<ui::Edit>(1045)->SetText("Hakone");
+            d.Item<ui::Edit>(c.id)->SetText(c.typed);
+            return ui::IdOk;
+        });
+        hl::ScriptDialogAnswer(kNewCityTemplate, ui::IdCancel);
+        newCityDialog dialog(&owner, kNewCityTemplate, &name, &region, &code, &country, &countryCode, &lat, &lon,
+                             &population);
+        EXPECT_EQ(dialog.Execute(), ui::IdCancel);
+        ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+        EXPECT_EQ(hl::MessageBoxCalls().back().caption, "Add New City");
+        EXPECT_EQ(hl::MessageBoxCalls().back().text.rfind(std::string(c.named) + ": \"" + c.typed + "\"", 0), 0u)
+            << hl::MessageBoxCalls().back().text;
+        EXPECT_EQ(name, "Old");
+        EXPECT_EQ(lat, 1);
+        EXPECT_EQ(lon, 2);
+        EXPECT_EQ(population, 3);
+    }
 }
 
 TEST_F(PlaceDialogs, TheCityListShowsStatesInTheUnitedStatesAndHandsBackTheChosenInOrder) {

@@ -73,7 +73,10 @@ TEST_F(CityTable, RowsGoInSortOrderAndEveryOldRowStays) {
 TEST_F(CityTable, ANewRowReadsBackThroughTheTablesOwnReader) {
     NewCityRow c = City("Hakone, Old Town");
     c.region = "Kanagawa, East";
+    c.regionCode = "KN";
     ASSERT_EQ(InsertCityRow(c), CityInsert::kInserted);
+    EXPECT_NE(TempDir::Read(kCityTableFile).find("\"Hakone, Old Town\",\"Kanagawa, East\",Japan,35.500,139.250,1200,JP,KN\n"),
+              std::string::npos);
     std::vector<std::string> names;
     ASSERT_TRUE(ForEachPlaceRow(PlaceTable::kCities, 7, [&](const std::vector<std::string>& f, double lat, double lon) {
         names.push_back(f[0]);
@@ -83,6 +86,8 @@ TEST_F(CityTable, ANewRowReadsBackThroughTheTablesOwnReader) {
         EXPECT_DOUBLE_EQ(lat, 35.5);
         EXPECT_DOUBLE_EQ(lon, 139.25);
         EXPECT_EQ(f[6], "JP");
+        ASSERT_EQ(f.size(), 8u);
+        EXPECT_EQ(f[7], "KN");
     }));
     EXPECT_EQ(names, (std::vector<std::string>{"Berlin", "Hakone, Old Town", "Kyoto", "Tokyo"}));
 }
