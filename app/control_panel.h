@@ -134,6 +134,7 @@ public:
     int shownQuakes() const { return quakes_; }
     int shownEruptions() const { return eruptions_; }
     bool paused() const { return paused_; }
+    void ShowPaused(bool paused);  // the buttons follow a pause set elsewhere
     int lastSliderPosition() const { return lastPosition_; }
     int backgroundColor() const { return background_; }
     const platform::ui::Rect& readoutRect() const { return readoutRect_; }

@@ -135,6 +135,11 @@ void childControl::FollowPaused() {
     ShowIf(pause_, !paused_);
 }
 
+void childControl::ShowPaused(bool paused) {
+    paused_ = paused;
+    FollowPaused();
+}
+
 void childControl::CmPlay() {
     paused_ = false;
     gPaused = false;

@@ -249,8 +249,8 @@ TEST_F(ViewCommands, OpenViewCancelledLeavesTheViewAndItsPause) {
     }
 }
 
-// Every way out of a command that asks puts the pause back as it was; only a
-// view opened is left held, for the view to decide.
+// Every way out of a command that asks puts the pause back as it was; a view
+// opened decides for itself: it runs unless AUTO START VIEW is off.
 TEST_F(ViewCommands, EveryWayOutOfTheViewDialogsPutsThePauseBack) {
     TempDir::Write("tour/TOUR.VUS", "EAST\n");
     TempDir::Write("tour/ALPHA", "DOTS: CIRCLES\nTITLE: Alpha\n");  // the view each case opens, once the list moved there
@@ -261,48 +261,53 @@ TEST_F(ViewCommands, EveryWayOutOfTheViewDialogsPutsThePauseBack) {
         bool changed;
         int command;
         std::function<void()> answers;
-        bool heldAfter;  // left held, whatever it was before
+        enum After { kRestored, kRuns, kHeld } after = kRestored;
+        bool autoStart = true;
     } cases[] = {
         {"OpenViewRefusedAtTheQuestion", "ALPHA", true, kCmOpenView,
          [] {
              hl::ScriptFileDialogAnswer("BETA");
              hl::ScriptMessageBoxAnswer(ui::IdCancel);
-         },
-         false},
-        {"OpenViewOpened", "ALPHA", false, kCmOpenView, [] { hl::ScriptFileDialogAnswer("BETA"); }, true},
-        {"SaveAsCancelled", "ALPHA", true, kCmSaveViewAs, [] { hl::ScriptFileDialogCancel(); }, false},
-        {"SaveAsUnwritable", "ALPHA", true, kCmSaveViewAs, [] { hl::ScriptFileDialogAnswer("no-such-folder/Copy"); },
-         false},
-        {"SaveAsWritten", "ALPHA", true, kCmSaveViewAs, [] { hl::ScriptFileDialogAnswer("Copy"); }, false},
-        {"ExitRefusedAtTheQuestion", "ALPHA", true, kCmExit, [] { hl::ScriptMessageBoxAnswer(ui::IdCancel); }, false},
+         }},
+        {"OpenViewOpened", "ALPHA", false, kCmOpenView, [] { hl::ScriptFileDialogAnswer("BETA"); }, Case::kRuns},
+        {"OpenViewOpenedWithoutAutoStart", "ALPHA", false, kCmOpenView, [] { hl::ScriptFileDialogAnswer("BETA"); },
+         Case::kHeld, false},
+        {"SaveAsCancelled", "ALPHA", true, kCmSaveViewAs, [] { hl::ScriptFileDialogCancel(); }},
+        {"SaveAsUnwritable", "ALPHA", true, kCmSaveViewAs, [] { hl::ScriptFileDialogAnswer("no-such-folder/Copy"); }},
+        {"SaveAsWritten", "ALPHA", true, kCmSaveViewAs, [] { hl::ScriptFileDialogAnswer("Copy"); }},
+        {"ExitRefusedAtTheQuestion", "ALPHA", true, kCmExit, [] { hl::ScriptMessageBoxAnswer(ui::IdCancel); }},
         // The question's hold ends before the Save As, which holds on its own.
         {"ExitYesThenNoName", "", true, kCmExit,
          [] {
              hl::ScriptMessageBoxAnswer(ui::IdYes);
              hl::ScriptFileDialogCancel();
-         },
-         false},
-        {"OpenListCancelled", "ALPHA", false, kCmOpenViewList, [] { hl::ScriptFileDialogCancel(); }, false},
+         }},
+        {"OpenListCancelled", "ALPHA", false, kCmOpenViewList, [] { hl::ScriptFileDialogCancel(); }},
         {"OpenListRefusedAtTheQuestion", "ALPHA", true, kCmOpenViewList,
          [&] {
              hl::ScriptFileDialogAnswer(list);
              hl::ScriptMessageBoxAnswer(ui::IdCancel);
-         },
-         false},
-        {"OpenListOpened", "ALPHA", false, kCmOpenViewList, [&] { hl::ScriptFileDialogAnswer(list); }, false},
+         }},
+        {"OpenListOpened", "ALPHA", false, kCmOpenViewList, [&] { hl::ScriptFileDialogAnswer(list); }},
     };
     for (const Case& c : cases) {
         for (const bool paused : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (paused ? " paused" : " running"));
+            gControls[kControlAutoStartView] = c.autoStart;
             Open(c.view);
             if (c.changed) ChangeIt();
             gPaused = paused;
             c.answers();
             ASSERT_TRUE(frame_->SendCommand(c.command));
             ASSERT_FALSE(Closed());
-            EXPECT_EQ(gPaused, c.heldAfter || paused);
+            const bool held = c.after == Case::kRestored ? paused : c.after == Case::kHeld;
+            EXPECT_EQ(gPaused, held);
+            // The panel's buttons tell the same as the clock.
+            if (c.after != Case::kRestored && frame_->layout() && frame_->layout()->control())
+                EXPECT_EQ(frame_->layout()->control()->paused(), held);
         }
     }
+    gControls[kControlAutoStartView] = 1;
 }
 
 TEST_F(ViewCommands, AViewInAnotherFolderIsOpenedFromThere) {
