@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Quorview on the bundled data.
+# Installs what the programs need, builds Quorview, quorkeeper and the data
+# tool, and starts Quorview on the bundled data.
 # The program rewrites its settings and views where it runs, so it runs in a
 # working copy of data/ (build/run); files already there are kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
+scripts/install-deps.sh --run
+scripts/build.sh --programs
 top=$(pwd)
 work="$top/build/run"
 mkdir -p "$work"
