@@ -150,7 +150,7 @@ TEST(EventFields, AStoredRecordShownAndReadBackKeepsEveryByte) {
                             static_cast<std::uint8_t>(pick(1, 28))};
         q.minute = static_cast<std::uint16_t>(pick(0, 1439));
         q.tenths = static_cast<std::int16_t>(pick(0, 599));
-        q.latitude = pick(-90 * 3600000, 90 * 3600000);
+        q.latitude = pick(-85 * 3600000, 85 * 3600000);  // the editor takes 85 at most
         q.longitude = pick(-180 * 3600000, 180 * 3600000);
         q.depth = pick(-1000000, 100000000);
         q.magnitude = static_cast<std::uint8_t>(pick(0, 100));

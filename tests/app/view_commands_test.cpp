@@ -303,8 +303,9 @@ TEST_F(ViewCommands, EveryWayOutOfTheViewDialogsPutsThePauseBack) {
             const bool held = c.after == Case::kRestored ? paused : c.after == Case::kHeld;
             EXPECT_EQ(gPaused, held);
             // The panel's buttons tell the same as the clock.
-            if (c.after != Case::kRestored && frame_->layout() && frame_->layout()->control())
+            if (c.after != Case::kRestored && frame_->layout() && frame_->layout()->control()) {
                 EXPECT_EQ(frame_->layout()->control()->paused(), held);
+            }
         }
     }
     gControls[kControlAutoStartView] = 1;
