@@ -43,9 +43,6 @@ public:
     wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType, const wxString& url, wxString*) const override {
         return LeavesTheManual(url) ? wxHTML_BLOCK : wxHTML_OPEN;
     }
-    void OnSetTitle(const wxString& title) override {
-        if (wxWindow* top = wxGetTopLevelParent(this)) top->SetLabel(title.empty() ? wxString("Help") : title);
-    }
 };
 
 class ManualFrame;
@@ -119,7 +116,10 @@ bool ShowHelpPage(Window*, const HelpPage& page, std::string* why) {
         return false;
     }
     const bool fresh = gViewer == nullptr;
-    if (fresh) gViewer = new ManualFrame(MainNative());
+    if (fresh) {
+        gViewer = new ManualFrame(MainNative());
+        gViewer->CentreOnParent();
+    }
     if (!gViewer->Open(page)) {
         if (why) *why = "cannot be read";
         if (fresh) {
