@@ -2,9 +2,12 @@
 // once it has ended, and it is reaped.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,8 @@ TEST(WatchedProcess, TheStatusIsTheExitCodeOr128PlusTheSignal) {
 
 TEST(WatchedProcess, AnEndedProgramLeavesNoZombie) {
     platform::SetProcessStarter({});
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }  // what earlier tests left ended
     std::string why;
     const int fd = platform::StartWatchedProcess({"sh", "-c", "echo $$ > /dev/null"}, &why);
     ASSERT_GE(fd, 0) << why;
@@ -72,7 +77,22 @@ TEST(FindProgram, FindsExecutablesOnPathOnly) {
     EXPECT_EQ(platform::FindProgram("kestrune-no-such-program"), "");
     EXPECT_EQ(platform::FindProgram(""), "");
     EXPECT_EQ(platform::FindProgram("/bin/sh"), "/bin/sh");
-    EXPECT_EQ(platform::FindProgram("/etc/hostname"), "");  // not executable
+    // A file that may not be run is no program, on PATH or named by its path.
+    char dir[] = "/tmp/kestrune-path-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string plain = std::string(dir) + "/x-terminal-emulator";
+    if (std::FILE* f = std::fopen(plain.c_str(), "w")) std::fclose(f);
+    ::chmod(plain.c_str(), 0644);
+    EXPECT_EQ(platform::FindProgram(plain), "");
+    const char* old = std::getenv("PATH");
+    const std::string kept = old ? old : "";
+    ::setenv("PATH", dir, 1);
+    EXPECT_EQ(platform::FindProgram("x-terminal-emulator"), "");
+    ::chmod(plain.c_str(), 0755);
+    EXPECT_EQ(platform::FindProgram("x-terminal-emulator"), plain);
+    ::setenv("PATH", kept.c_str(), 1);
+    std::remove(plain.c_str());
+    ::rmdir(dir);
 }
 
 }  // namespace
