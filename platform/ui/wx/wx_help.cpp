@@ -51,7 +51,8 @@ ManualFrame* gViewer = nullptr;  // cleared when the frame goes
 class ManualFrame final : public wxFrame {
 public:
     explicit ManualFrame(wxWindow* parent)
-        : wxFrame(parent, wxID_ANY, "Help", wxDefaultPosition, wxSize(820, 680)) {
+        : wxFrame(parent, wxID_ANY, "Help", wxDefaultPosition, wxSize(820, 680),
+                  wxDEFAULT_FRAME_STYLE | (parent ? wxFRAME_FLOAT_ON_PARENT : 0)) {
         auto* panel = new wxPanel(this);
         auto* contents = new wxButton(panel, wxID_HOME, "Contents");
         auto* back = new wxButton(panel, wxID_BACKWARD, "Back");
@@ -96,7 +97,8 @@ private:
     std::string contents_;
 };
 
-// The main window owns the manual window, so it never outlives the program's window.
+// The main window owns the manual window: it stays above it (a kiosk fills the
+// screen with it) and never outlives it.
 wxWindow* MainNative() {
     Application* app = Application::Instance();
     wxbackend::WxPeer* peer = app ? wxbackend::PeerOf(app->mainWindow()) : nullptr;
