@@ -1,5 +1,5 @@
 #pragma once
-// The manual in the user's browser, and files in the user's text editor.
+// The manual in the program's own help window, and files in the user's text editor.
 #include <string>
 #include <string_view>
 
@@ -25,20 +25,26 @@ inline constexpr int kElevationModels = 1048;  // demDialog
 inline constexpr int kNone = -1;             // a Help button that does nothing
 }  // namespace help_topic
 
-// The manual page of a topic, found as data files are ("manual-....html");
-// a topic without a page of its own gives the contents.
+// The manual page of a topic, found as data files are ("manual-....html"),
+// and the anchor in it ("" for the top); a topic without a page of its own
+// gives the contents.
 std::string HelpTopicPage(int topic);
+std::string HelpTopicAnchor(int topic);
 
-// Opens the manual at the topic with xdg-open. When it cannot, a message box
-// on owner (null: the main frame) says "Problem opening <page>" and false is
-// returned. kNone does nothing and answers false.
+// Opens the manual at the topic in the help window, never in a browser. When
+// it cannot, a message box on owner (null: the main frame) says "Problem
+// opening <page>" and false is returned. kNone does nothing and answers false.
 bool ShowHelp(int topic, platform::ui::Window* owner = nullptr);
 
 // The longest file name the editor is started on; a longer one is refused.
 inline constexpr std::size_t kMaxEditFileName = 255;
 
-// Starts the user's text editor on the file without waiting for it: xdg-open,
-// then $VISUAL, then $EDITOR. When none starts, or the name is empty or too
-// long, a message box on owner (null: the main frame) names the file and false
-// is returned. The name is trimmed of blanks and line ends first.
+// Starts the user's text editor on the file, by its absolute path: xdg-open,
+// then $VISUAL, then $EDITOR (each in a terminal when one is installed). Each
+// is waited for through the message loop; one that cannot start or ends with
+// a non-zero status gives way to the next. When none opened the file, a
+// message box says "Problem opening <path>" (on owner when nothing started,
+// else on the main frame). True while a command runs; false, with the box,
+// when none could start or the name is too long; an empty name is ignored.
+// The name is trimmed of blanks and line ends first.
 bool OpenInNotepad(std::string_view file, platform::ui::Window* owner = nullptr);

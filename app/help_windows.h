@@ -51,6 +51,10 @@ public:
     const HelpLayout& layout() const { return layout_; }
     // Set when the window's own Back or Start closed it.
     bool closed() const { return closed_; }
+    // Marked to stay open: the owner's routine closing (each animation tick)
+    // leaves it; only its own buttons, a click or a text that replaces it close it.
+    bool staysOpen() const { return staysOpen_; }
+    void SetStaysOpen(bool stays) { staysOpen_ = stays; }
     // Told once, when the window goes (its owner forgets it then).
     void SetGoneHandler(std::function<void()> gone) { gone_ = std::move(gone); }
 
@@ -68,6 +72,7 @@ private:
     std::string continuation_;
     HelpLayout layout_;
     bool closed_ = false;
+    bool staysOpen_ = false;
     std::function<void()> gone_;
 };
 

@@ -3,6 +3,7 @@
 #include "app/event_step.h"
 #include "app/help_windows.h"
 #include "core/config.h"
+#include "core/helpers.h"
 #include "map/child_map.h"
 #include "platform/gfx/font.h"
 
@@ -15,22 +16,33 @@ constexpr int kInformationButton = 1053;
 // One map pane at a time; the window says when it goes, so this never dangles.
 myHelp* gPaneTextWindow = nullptr;
 
+// The one text the program opens on the pane by itself (the kiosk's timeout
+// notice); it goes with the next tick as before. Every other text was asked
+// for by the user (Help, Key, Information, a spot) and stays until closed.
+constexpr const char* kProgramsOwnText = "TIMEOUT.TXT";
+
+void DestroyPaneTextWindow() {
+    if (!gPaneTextWindow) return;
+    myHelp* w = gPaneTextWindow;
+    gPaneTextWindow = nullptr;
+    w->Destroy();
+}
+
 }  // namespace
 
 void AppPaneSeams::OpenTextWindow(childMap& pane, const std::string& file) {
-    CloseTextWindow(pane);
+    DestroyPaneTextWindow();  // a new text replaces the old, even one that stays
     gPaneTextWindow = OpenHelpWindow(pane, file);
     myHelp* opened = gPaneTextWindow;
-    gPaneTextWindow->SetGoneHandler([opened] {
+    opened->SetStaysOpen(!EqualsIgnoringCase(file, kProgramsOwnText));
+    opened->SetGoneHandler([opened] {
         if (gPaneTextWindow == opened) gPaneTextWindow = nullptr;
     });
 }
 
 void AppPaneSeams::CloseTextWindow(childMap&) {
-    if (!gPaneTextWindow) return;
-    myHelp* w = gPaneTextWindow;
-    gPaneTextWindow = nullptr;
-    w->Destroy();
+    if (gPaneTextWindow && gPaneTextWindow->staysOpen()) return;
+    DestroyPaneTextWindow();
 }
 
 platform::ui::Window* PaneTextWindow() { return gPaneTextWindow; }

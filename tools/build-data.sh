@@ -126,6 +126,7 @@ cp "$settings/TERRAIN.HUE" "$out/"
 
 say "welcome text and start picture"
 cp "$settings"/*.TXT "$settings"/manual-*.html "$out/"
+"$quordata" key "$out" KEY.TXT START2.TXT
 "$quordata" startpicture "$out" "$out/START.BMP"
 
 data="$root/data"

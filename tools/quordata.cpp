@@ -7,11 +7,14 @@
 //   quordata view SRC OUT_DIR               a view file rewritten by the view writer
 //   quordata eruptions SRC.ERA OUT_DIR      the ".ERB" catalogue made by the eruption builder
 //   quordata startpicture DATA_DIR OUT.BMP  the start screen's picture from a built data folder
+//   quordata key DATA_DIR TEXT...           the depth colours told in the key texts, from the
+//                                           built QUORVEL.INI and the WORLD view
 //   quordata etopo5 IN.cdf OUT              the world 5-minute elevation grid from netCDF
 //   quordata usagrid WORLD OUT              the USA 5-minute grid cut from the world grid
 //   quordata population CITIES.csv OUT      the population density grid from the city table
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include "core/helpers.h"
 #include "platform/gfx/bmp.h"
 #include "tools/data_build.h"
+#include "tools/depth_key.h"
 #include "tools/grids.h"
 #include "tools/start_picture.h"
 
@@ -152,6 +156,39 @@ int Eruptions(const fs::path& src, const fs::path& outDir) {
     });
 }
 
+int Key(const fs::path& data, const std::vector<std::string>& texts) {
+    return InScratchFolder([&] {
+        std::error_code ec;
+        for (const char* name : {"QUORVEL.INI", "WORLD"}) {
+            fs::copy_file(data / name, name, ec);
+            if (ec) return Fail("cannot copy " + (data / name).string());
+        }
+        if (ReadConfigFile() != 0) return Fail("configuration not read");
+        if (ReadViewFile("WORLD") != 0) return Fail("view WORLD not read");
+        int colours[10];
+        std::copy(gDepthColors, gDepthColors + 10, colours);
+        const std::string sentence = DepthColoursSentence(colours, gMaxDepth);
+        for (const std::string& name : texts) {
+            const fs::path path = data / name;
+            std::FILE* in = std::fopen(path.c_str(), "rb");
+            if (!in) return Fail("cannot read " + path.string());
+            std::string text;
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+            std::fclose(in);
+            // A key text that tells no depth colours would go on telling old ones.
+            if (text.find(kDepthColoursMark) == std::string::npos)
+                return Fail(name + " has no " + std::string(kDepthColoursMark));
+            const std::string filled = FillDepthColours(text, sentence);
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            if (!out || std::fwrite(filled.data(), 1, filled.size(), out) != filled.size() || std::fclose(out) != 0)
+                return Fail("cannot write " + path.string());
+        }
+        std::printf("key texts: %s\n", sentence.c_str());
+        return 0;
+    });
+}
+
 int StartPicture(const fs::path& data, const fs::path& out) {
     return InScratchFolder([&] {
         std::error_code ec;
@@ -182,6 +219,8 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "eruptions") return Eruptions(fs::absolute(args[1]), fs::absolute(args[2]));
     if (args.size() == 3 && args[0] == "startpicture")
         return StartPicture(fs::absolute(args[1]), fs::absolute(args[2]));
+    if (args.size() >= 3 && args[0] == "key")
+        return Key(fs::absolute(args[1]), std::vector<std::string>(args.begin() + 2, args.end()));
     if (args.size() == 3 && (args[0] == "etopo5" || args[0] == "usagrid" || args[0] == "population")) {
         std::string error;
         const bool ok = args[0] == "etopo5"    ? ConvertEtopo5(args[1], args[2], &error)
@@ -196,6 +235,7 @@ int main(int argc, char** argv) {
                  "       quordata view SRC OUT_DIR\n"
                  "       quordata eruptions SRC.ERA OUT_DIR\n"
                  "       quordata startpicture DATA_DIR OUT.BMP\n"
+                 "       quordata key DATA_DIR TEXT...\n"
                  "       quordata etopo5 IN.cdf OUT\n"
                  "       quordata usagrid WORLD OUT\n"
                  "       quordata population CITIES.csv OUT\n");

@@ -1,13 +1,18 @@
 #include "platform/sys/process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -37,25 +42,107 @@ ProcessStarter& Starter() {
 
 void SetProcessStarter(ProcessStarter starter) { Starter() = std::move(starter); }
 
-bool StartProcess(const std::vector<std::string>& args, std::string* why) {
-    if (Starter()) return Starter()(args, why);
-    ReapEnded();
+namespace {
+
+// The child reads nothing of ours: an editor without a terminal must not wait on our input.
+pid_t Spawn(const std::vector<std::string>& args, std::string* why) {
     if (args.empty() || args[0].empty()) {
         if (why) *why = "no program named";
-        return false;
+        return -1;
     }
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         if (why) *why = std::strerror(error);
-        return false;
+        return -1;
     }
+    return pid;
+}
+
+// MSG_NOSIGNAL: a reader that has gone must not end the program.
+void SendStatus(int fd, int status) {
+    (void)::send(fd, &status, sizeof status, MSG_NOSIGNAL);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool StartProcess(const std::vector<std::string>& args, std::string* why) {
+    if (Starter()) return Starter()(args, why);
+    ReapEnded();
+    const pid_t pid = Spawn(args, why);
+    if (pid < 0) return false;
     Started().push_back(pid);
     return true;
+}
+
+int StartWatchedProcess(const std::vector<std::string>& args, std::string* why) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        if (why) *why = std::strerror(errno);
+        return -1;
+    }
+    if (Starter()) {
+        if (!Starter()(args, why)) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return -1;
+        }
+        SendStatus(ends[1], 0);
+        return ends[0];
+    }
+    ReapEnded();
+    const pid_t pid = Spawn(args, why);
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return -1;
+    }
+    std::thread([pid, fd = ends[1]] {
+        int status = 0;
+        pid_t r;
+        do r = ::waitpid(pid, &status, 0);
+        while (r < 0 && errno == EINTR);
+        int code = -1;
+        if (r == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
+        else if (r == pid && WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
+        SendStatus(fd, code);
+    }).detach();
+    return ends[0];
+}
+
+int ReadExitStatus(int fd) {
+    int status = -1;
+    ssize_t n;
+    do n = ::recv(fd, &status, sizeof status, MSG_WAITALL);
+    while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(sizeof status) ? status : -1;
+}
+
+std::string FindProgram(std::string_view program) {
+    if (program.empty()) return {};
+    if (program.find('/') != std::string_view::npos)
+        return ::access(std::string(program).c_str(), X_OK) == 0 ? std::string(program) : std::string();
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = dirs.find(':');
+        std::string dir(dirs.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + std::string(program);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (colon == std::string_view::npos) return {};
+        dirs.remove_prefix(colon + 1);
+    }
 }
 
 bool ProgramRunsIn(std::string_view program, const std::vector<std::string>& folders) {

@@ -143,83 +143,6 @@ TEST(DialogValues, ThePauseGuardPutsBackWhatItFound) {
     gPaused = false;
 }
 
-// ---- the help launcher and the text editor ----------------------------------------------
-
-class Launchers : public AppTest {
-protected:
-    std::string Here(const std::string& name) const { return platform::CurrentDir() + "/" + name; }
-};
-
-TEST_F(Launchers, HelpOpensTheTopicsManualPageInTheBrowser) {
-    TempDir::Write("manual-index.html", "<html></html>");
-    TempDir::Write("manual-event-sizes.html", "<html></html>");
-    EXPECT_TRUE(ShowHelp(help_topic::kEventSizes));
-    EXPECT_TRUE(ShowHelp(help_topic::kContents));
-    EXPECT_TRUE(ShowHelp(4711));  // no page of its own: the contents
-    EXPECT_FALSE(ShowHelp(help_topic::kNone));
-    EXPECT_EQ(hl::ProcessCalls(), (std::vector<Args>{{"xdg-open", Here("manual-event-sizes.html")},
-                                                     {"xdg-open", Here("manual-index.html")},
-                                                     {"xdg-open", Here("manual-index.html")}}));
-    EXPECT_TRUE(hl::MessageBoxCalls().empty());
-}
-
-TEST_F(Launchers, EveryTopicOfTheDialogsHasAPageOfItsOwn) {
-    const int topics[] = {1012, 1013, 1020, 1023, 1031, 1044, 1045, 1046, 1047, 1048};
-    std::vector<std::string> pages;
-    for (int t : topics) {
-        pages.push_back(HelpTopicPage(t));
-        EXPECT_NE(pages.back(), HelpTopicPage(help_topic::kContents)) << t;
-    }
-    std::sort(pages.begin(), pages.end());
-    EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end());
-}
-
-TEST_F(Launchers, HelpThatCannotOpenSaysWhichPage) {
-    // No manual at all, then a manual but no browser opener.
-    EXPECT_FALSE(ShowHelp(help_topic::kDates));
-    TempDir::Write("manual-dates.html", "<html></html>");
-    hl::ScriptProcessFailure("xdg-open");
-    EXPECT_FALSE(ShowHelp(help_topic::kDates));
-    const auto& boxes = hl::MessageBoxCalls();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Problem opening manual-dates.html");
-    EXPECT_EQ(boxes[1].text, "Problem opening " + Here("manual-dates.html"));
-    EXPECT_EQ(boxes[1].caption, "");
-}
-
-TEST_F(Launchers, TheEditorIsXdgOpenThenVisualThenEditorWithoutAShell) {
-    TempDir::Write("CITIES.TXT", "x");
-    ScopedEnv visual("VISUAL", "emacs -nw");
-    ScopedEnv editor("EDITOR", "vi");
-    EXPECT_TRUE(OpenInNotepad("CITIES.TXT\r\n"));
-    hl::ScriptProcessFailure("xdg-open");
-    EXPECT_TRUE(OpenInNotepad("CITIES.TXT"));
-    hl::ScriptProcessFailure("emacs");
-    EXPECT_TRUE(OpenInNotepad("CITIES.TXT"));
-    const std::string file = "CITIES.TXT";
-    EXPECT_EQ(hl::ProcessCalls(), (std::vector<Args>{{"xdg-open", file},
-                                                     {"xdg-open", file},
-                                                     {"emacs", "-nw", file},
-                                                     {"xdg-open", file},
-                                                     {"emacs", "-nw", file},
-                                                     {"vi", file}}));
-    EXPECT_TRUE(hl::MessageBoxCalls().empty());
-}
-
-TEST_F(Launchers, NoEditorOrABadNameIsToldAndNamesTheFile) {
-    ScopedEnv visual("VISUAL", nullptr);
-    ScopedEnv editor("EDITOR", "  ");
-    hl::ScriptProcessFailure("xdg-open");
-    EXPECT_FALSE(OpenInNotepad("NOTES.TXT"));
-    ASSERT_EQ(hl::MessageBoxCalls().size(), 1u);
-    EXPECT_NE(hl::MessageBoxCalls()[0].text.find("NOTES.TXT"), std::string::npos);
-    // Too long for a file name: refused, never cut to another file's name.
-    EXPECT_FALSE(OpenInNotepad(std::string(kMaxEditFileName + 1, 'a')));
-    EXPECT_FALSE(OpenInNotepad(" \r\n"));
-    EXPECT_EQ(hl::ProcessCalls().size(), 1u);
-    EXPECT_EQ(hl::MessageBoxCalls().size(), 2u);
-}
-
 // ---- the list dialog ---------------------------------------------------------------------
 
 class FileListDialog : public AppTest {
@@ -325,7 +248,7 @@ TEST_F(FileListDialog, TheFramesListCommandsHoldTheAnimationOnlyForAFileToEdit) 
     frame_->SendCommand(kCmLineFiles);
     EXPECT_TRUE(gPaused);
     ASSERT_EQ(hl::ProcessCalls().size(), 1u);
-    EXPECT_EQ(hl::ProcessCalls()[0], (Args{"xdg-open", platform::ResolvePath("COAST.LIN")}));
+    EXPECT_EQ(hl::ProcessCalls()[0], (Args{"xdg-open", platform::CurrentDir() + "/COAST.LIN"}));
     FreeStringList(&gLineFiles);
 }
 
@@ -393,8 +316,10 @@ TEST_F(PausePrompt, HelpContentsOpensTheManualAndLeavesTheAnimationHeld) {
     gPaused = false;
     frame_->SendCommand(kCmHelpContents);
     EXPECT_TRUE(gPaused);
-    ASSERT_EQ(hl::ProcessCalls().size(), 1u);
-    EXPECT_EQ(hl::ProcessCalls()[0][0], "xdg-open");
+    const std::vector<ui::HelpPage> shown = hl::TakeHelpPagesShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].page, platform::CurrentDir() + "/manual-index.html");
+    EXPECT_TRUE(hl::ProcessCalls().empty());
 }
 
 TEST_F(PausePrompt, TheMagnitudePromptsHelpButtonOpensItsTopic) {
@@ -406,8 +331,9 @@ TEST_F(PausePrompt, TheMagnitudePromptsHelpButtonOpensItsTopic) {
         return ui::IdCancel;
     });
     magDialog(frame_, kMagnitudeDialogTemplate, &value, "Cut-off").Execute();
-    ASSERT_EQ(hl::ProcessCalls().size(), 1u);
-    EXPECT_EQ(hl::ProcessCalls()[0][1], platform::CurrentDir() + "/manual-event-sizes.html");
+    const std::vector<ui::HelpPage> shown = hl::TakeHelpPagesShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].page, platform::CurrentDir() + "/manual-event-sizes.html");
 }
 
 }  // namespace

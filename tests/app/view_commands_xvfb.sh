@@ -143,7 +143,7 @@ quit() {
   wait "$pid" || fail "Quorview ended with status $?"
 }
 
-grep -qx "DOTS: WHITE" JAPAN || fail "the bundled JAPAN view is not as this test expects"
+grep -qx "DOTS: KEEP" JAPAN || fail "the bundled JAPAN view is not as this test expects"
 
 start
 menu "$FILE_X" o
@@ -162,7 +162,7 @@ quit
 
 [ -f MyJapan ] || fail "the view was not saved as MyJapan ($(ls))"
 # Rendering keeps the picture's bounds in the view file, so only the changes are compared.
-grep -qx "DOTS: WHITE" JAPAN || fail "the view it came from took the dot style: $(grep DOTS JAPAN)"
+grep -qx "DOTS: KEEP" JAPAN || fail "the view it came from took the dot style: $(grep DOTS JAPAN)"
 grep -qx "DAYS PER SECOND: 1" JAPAN && fail "the view it came from took the speed"
 grep -qx "MAGNITUDE CUTOFF: 6.0" JAPAN || fail "the view it came from took the cut-off: $(grep '^MAGNITUDE CUTOFF' JAPAN)"
 grep -qx "DOTS: MOMENT RELEASE" MyJapan || fail "MyJapan lost the dot style: $(grep DOTS MyJapan)"

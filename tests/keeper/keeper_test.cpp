@@ -301,6 +301,7 @@ TEST_F(Keeper, EachNumberPromptShowsItsValueAndWritesItAsDialogsStoreNumbers) {
 
 TEST_F(Keeper, HelpFromTheMenuAndTheControlsDialogOpensTheKeepersManualPage) {
     TempDir::Write("manual-keeper.html", "<html></html>");
+    hl::TakeHelpPagesShown();
     smFrame& frame = Start();
     Choose(frame, kKeeperCmHelp);
     hl::ScriptDialog(kControlDialogTemplate, [](ui::Dialog& d) {
@@ -308,8 +309,14 @@ TEST_F(Keeper, HelpFromTheMenuAndTheControlsDialogOpensTheKeepersManualPage) {
         return ui::IdCancel;
     });
     Choose(frame, kKeeperCmControl);
-    const std::vector<std::string> page{"xdg-open", platform::CurrentDir() + "/manual-keeper.html"};
-    EXPECT_EQ(hl::ProcessCalls(), (std::vector<std::vector<std::string>>{page, page}));
+    // In the program's own help window: the page, then the Controls dialog's part of it.
+    const std::vector<platform::ui::HelpPage> shown = hl::TakeHelpPagesShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].page, platform::CurrentDir() + "/manual-keeper.html");
+    EXPECT_EQ(shown[0].anchor, "");
+    EXPECT_EQ(shown[1].page, platform::CurrentDir() + "/manual-keeper.html");
+    EXPECT_EQ(shown[1].anchor, "controls");
+    EXPECT_TRUE(hl::ProcessCalls().empty());
     EXPECT_TRUE(hl::MessageBoxCalls().empty());
     EXPECT_EQ(Saved(), quorview_) << "Help and Cancel write nothing";
 

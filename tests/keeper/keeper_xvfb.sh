@@ -2,8 +2,9 @@
 # Drives quorkeeper as a site keeper would, under a virtual X server, in a copy
 # of the bundled data: unticks Menu Bar in the Controls dialog, sets the user
 # timeout, opens Help, exits; the file must differ from the bundled one in
-# those two keys only, and Help must have started xdg-open on the keeper's
-# manual page. Then Quorview starts on it and ends cleanly.
+# those two keys only, and Help must have shown the keeper's manual page in
+# the program's own help window, starting no browser. Then Quorview starts on
+# it and ends cleanly.
 # Usage: keeper_xvfb.sh XVFB_RUN QUORKEEPER QUORVIEW DATA_DIR
 set -Eeuo pipefail
 
@@ -29,7 +30,7 @@ trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
 cd "$work/data"
 export XDG_CONFIG_HOME="$work/config"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-# An xdg-open that only notes what it was asked to open: no browser here.
+# An xdg-open that only notes what it was asked to open: Help must not use it.
 mkdir -p "$work/bin"
 printf '#!/bin/sh\necho "$*" >> "%s/opened.txt"\n' "$work" > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
@@ -92,9 +93,11 @@ xdotool key Return
 gone "^User Timeout\$"
 
 menu "$HELP_X" 230 36
-for i in $(seq 1 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
-[ "$(cat "$work/opened.txt" 2>/dev/null)" = "$PWD/manual-keeper.html" ] ||
-  fail "Help opened: $(cat "$work/opened.txt" 2>/dev/null)"
+help=$(window "^Help\$")
+sleep 0.5
+[ -s "$work/opened.txt" ] && fail "Help started xdg-open: $(cat "$work/opened.txt")"
+xdotool mousemove --window "$help" 770 22 click 1    # Close
+gone "^Help\$"
 
 menu "$FILE_X" 40 "$EXIT_Y"
 for i in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

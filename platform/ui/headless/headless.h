@@ -9,6 +9,7 @@
 
 #include "platform/sys/clock.h"
 #include "platform/ui/common_dialogs.h"
+#include "platform/ui/help_viewer.h"
 #include "platform/ui/ui.h"
 
 namespace platform::gfx {
@@ -141,6 +142,11 @@ const gfx::Surface* ScreenImage(const ui::Window& w);
 // unless its program was scripted to fail (after Reset).
 void ScriptProcessFailure(std::string program);
 const std::vector<std::vector<std::string>>& ProcessCalls();
+
+// The manual window: each page it was asked to show since the last call, in
+// order (taking them forgets them), and whether it is open now.
+std::vector<ui::HelpPage> TakeHelpPagesShown();
+bool HelpViewerOpen();
 
 struct CommandCall {
     const ui::Window* target;
