@@ -15,9 +15,9 @@ std::string NativeText(const Window& w);
 bool TypeNative(Window& control, std::string_view utf8);
 // A user's click on a native check box or button, as the toolkit reports it.
 bool ClickNative(Window& control);
-// Whether an up-down's or a date-time picker's native spin button can still
-// report a click both ways, wherever the model's position is.
-bool NativeSpinMoves(const Window& control);
+// A click on the up (delta > 0) or down arrow of an up-down's or a date-time
+// picker's native spin button, as the toolkit takes it; false without one.
+bool ClickNativeSpin(Window& control, int delta);
 // Where the message that refuses a typed character goes (UTF-8), in place of
 // its message box; empty: the box again.
 void ReportRefusalsTo(std::function<void(const std::string&)> reporter);

@@ -1,4 +1,5 @@
 // Native controls that mirror the layer's control models.
+#include <gtk/gtk.h>
 #include <wx/spinbutt.h>
 
 #include <algorithm>
@@ -208,11 +209,13 @@ public:
         }
         PlacePicker(r.left, r.top, r.width(), r.height());
     }
-    // The picker's text, and its spin button at the right.
+    // The picker's text, and its spin button at the right, centred on it at
+    // no less than the toolkit's least height.
     void PlacePicker(int x, int y, int width, int height) {
-        const int spinWidth = std::min(spin_->GetBestSize().x, width / 3);
+        const wxSize best = spin_->GetBestSize();
+        const int spinWidth = std::min(best.x, width / 3), spinHeight = std::max(height, best.y);
         native_->SetSize(x, y, width - spinWidth, height);
-        spin_->SetSize(x + width - spinWidth, y, spinWidth, height);
+        spin_->SetSize(x + width - spinWidth, y - (spinHeight - height) / 2, spinWidth, spinHeight);
     }
     void Enable(bool on) override {
         native_->Enable(on);
@@ -420,27 +423,33 @@ bool ClickNative(Window& control) {
     auto* p = dynamic_cast<ControlPeer*>(control.peer());
     if (!p) return false;
     wxWindow* n = p->native();
-    wxCommandEvent e;
+    wxEventType type = wxEVT_NULL;
+    int value = 0;
     if (auto* box = dynamic_cast<wxCheckBox*>(n)) {
         box->SetValue(!box->GetValue());
-        e = wxCommandEvent(wxEVT_CHECKBOX, box->GetId());
-        e.SetInt(box->GetValue());
+        type = wxEVT_CHECKBOX;
+        value = box->GetValue();
     } else if (dynamic_cast<wxButton*>(n)) {
-        e = wxCommandEvent(wxEVT_BUTTON, n->GetId());
+        type = wxEVT_BUTTON;
     } else {
         return false;
     }
+    wxCommandEvent e(type, n->GetId());
+    e.SetInt(value);
     e.SetEventObject(n);
     n->HandleWindowEvent(e);
     return true;
 }
 
-bool NativeSpinMoves(const Window& control) {
+bool ClickNativeSpin(Window& control, int delta) {
     auto* p = dynamic_cast<ControlPeer*>(control.peer());
-    auto* s = p ? dynamic_cast<wxSpinButton*>(p->native()) : nullptr;
+    wxSpinButton* s = nullptr;
     for (wxWindow* w : p ? p->natives() : std::vector<wxWindow*>{})
         if (!s) s = dynamic_cast<wxSpinButton*>(w);
-    return s && s->GetMin() < s->GetValue() && s->GetValue() < s->GetMax();
+    if (!s || !GTK_IS_SPIN_BUTTON(s->GetHandle())) return false;
+    // What an arrow click does: a step that the adjustment's limits may swallow.
+    gtk_spin_button_spin(GTK_SPIN_BUTTON(s->GetHandle()), delta > 0 ? GTK_SPIN_STEP_FORWARD : GTK_SPIN_STEP_BACKWARD, 1);
+    return true;
 }
 
 }  // namespace platform::ui::wxtest
