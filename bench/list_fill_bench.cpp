@@ -1,7 +1,8 @@
 // A list box of the real backend filled with the bundled city table's lines,
 // as "Add Cities from List" fills it on the WORLD view: line by line
-// (AddString) and in one call (AddStrings). Needs a display: run it under
-// xvfb-run. Each iteration empties the list first, untimed.
+// (AddString) and in one call (AddStrings), each timed until the toolkit's
+// list holds the rows. Needs a display: run it under xvfb-run. Each
+// iteration empties the list first, untimed.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -82,6 +83,7 @@ void BM_FillLineByLine(benchmark::State& state) {
         list->ClearList();
         state.ResumeTiming();
         for (const std::string& r : rows) list->AddString(r);
+        list->SetTopIndex(0);  // shows the list again: both sides end with the rows in the toolkit's list
         benchmark::DoNotOptimize(list->count());
     }
     state.counters["rows"] = static_cast<double>(rows.size());
@@ -97,6 +99,7 @@ void BM_FillInOneCall(benchmark::State& state) {
         list->ClearList();
         state.ResumeTiming();
         list->AddStrings(rows);
+        list->SetTopIndex(0);
         benchmark::DoNotOptimize(list->count());
     }
     state.counters["rows"] = static_cast<double>(rows.size());

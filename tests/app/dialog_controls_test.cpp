@@ -40,8 +40,9 @@ protected:
     ~DialogControls() override { SetMapPaneMaker(nullptr); }
 };
 
-// Right-click > "Add Cities from List" on WORLD offers every city of the
-// bundled table (23,461) in the pane's dialog; the display gets each row once.
+// Right-click > "Add Cities from List" on WORLD offers the bundled table's
+// cities (23,461 rows) in the pane's dialog, all but Longyearbyen at 78 N,
+// above the view's 75 N; the display gets each row once.
 TEST_F(DialogControls, TheWorldCityListTakesTheWholeTableInOnePass) {
     myFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -73,10 +74,10 @@ TEST_F(DialogControls, TheWorldCityListTakesTheWholeTableInOnePass) {
     pane->SendCommand(40040);
     ASSERT_EQ(hl::DialogCalls().size(), 1u);
     EXPECT_EQ(owner, pane);
-    EXPECT_EQ(rows, 23461);
+    EXPECT_EQ(rows, 23460);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(written, 23461u) << "each row once";
-    EXPECT_LE(calls, 23461u);
+    EXPECT_EQ(written, 23460u) << "each row once";
+    EXPECT_LE(calls, 23460u);
 }
 
 // Every button, check box and radio button of every dialog of the program,

@@ -199,6 +199,7 @@ public:
     wxWindow* native() override { return native_; }
     std::vector<wxWindow*> natives() const { return spin_ ? std::vector<wxWindow*>{native_, spin_} : std::vector<wxWindow*>{native_}; }
     void Show(bool visible) override {
+        if (visible) FlushRows();
         native_->Show(visible);
         if (spin_) spin_->Show(visible);
     }
@@ -226,7 +227,22 @@ public:
     void ListInserted(int first, int count) override {
         auto& l = static_cast<ListBox&>(control_);
         wxItemContainer* items = Items();
-        if (!items || first < 0 || count <= 0 || first > static_cast<int>(items->GetCount()) ||
+        if (!items || count <= 0) return;
+        // The toolkit's list takes one row in time linear in its length:
+        // rows added at the end wait, and go in one call.
+        if (first == static_cast<int>(items->GetCount()) + pending_ && l.count() == first + count) {
+            pending_ += count;
+            if (!flushQueued_) {
+                flushQueued_ = true;
+                Later([this] {
+                    flushQueued_ = false;
+                    FlushRows();
+                });
+            }
+            return;
+        }
+        // The model moved past the waiting rows: take them all.
+        if (pending_ || first < 0 || first > static_cast<int>(items->GetCount()) ||
             static_cast<int>(items->GetCount()) + count != l.count()) {
             ListReset();
             return;
@@ -241,7 +257,7 @@ public:
     }
     void ListDeleted(int index) override {
         wxItemContainer* items = Items();
-        if (!items || index < 0 || index >= static_cast<int>(items->GetCount()) ||
+        if (!items || pending_ || index < 0 || index >= static_cast<int>(items->GetCount()) ||
             static_cast<int>(items->GetCount()) - 1 != static_cast<ListBox&>(control_).count()) {
             ListReset();
             return;
@@ -252,6 +268,7 @@ public:
     }
     void ListReset() override {
         if (!Items()) return;
+        pending_ = 0;
         syncing_ = true;
         SetAllRows();
         syncing_ = false;
@@ -297,6 +314,24 @@ private:
         const ControlKind k = control_.kind();
         return k == ControlKind::ListBox || k == ControlKind::ComboBox ? dynamic_cast<wxItemContainer*>(native_) : nullptr;
     }
+    // The rows that wait, appended in one call.
+    void FlushRows() {
+        wxItemContainer* items = Items();
+        if (!items || pending_ == 0) return;
+        auto& l = static_cast<ListBox&>(control_);
+        const int first = static_cast<int>(items->GetCount());
+        pending_ = 0;
+        syncing_ = true;
+        if (first > l.count()) {
+            SetAllRows();
+        } else {
+            wxArrayString rows;
+            rows.reserve(static_cast<std::size_t>(l.count() - first));
+            for (int i = first; i < l.count(); ++i) rows.Add(Text(l.String(i)));
+            items->Append(rows);
+        }
+        syncing_ = false;
+    }
     // The toolkit's bulk set: one pass however long the list.
     void SetAllRows() {
         auto& l = static_cast<ListBox&>(control_);
@@ -337,6 +372,11 @@ private:
             case ControlKind::ListBox:
             case ControlKind::ComboBox: {
                 auto& l = static_cast<ListBox&>(control_);
+                if (pending_) {
+                    syncing_ = false;
+                    FlushRows();
+                    syncing_ = true;
+                }
                 // Rows follow the model by ListInserted and the rest; a count that
                 // differs (rows added before the native existed) takes them all.
                 if (static_cast<int>(Items()->GetCount()) != l.count()) SetAllRows();
@@ -386,6 +426,8 @@ private:
     wxWindow* native_ = nullptr;
     wxSpinButton* spin_ = nullptr;  // a date-time picker's
     bool syncing_ = false;
+    int pending_ = 0;  // rows at the model's end the native list has not yet taken
+    bool flushQueued_ = false;
 };
 
 void ControlPeer::PullSelections() {
