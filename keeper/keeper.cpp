@@ -42,6 +42,12 @@ void Tell(ui::Window* owner, const std::string& text) {
 
 }  // namespace
 
+void RemoveStaleKeeperTemporaries() {
+    // The folder its saves go to; the same sweep Quorview makes after a crash.
+    for (const std::string& name : platform::RemoveStaleTemporaryFiles(platform::CurrentDir()))
+        DebugLog("Removed the stale %s", name.c_str());
+}
+
 void ReadKeeperConfiguration() {
     const bool exists = platform::PathExists(kConfigName);
     LastRead() = {platform::CurrentDir(), keeper::ReadConfigFile() != 0 && exists};
@@ -113,6 +119,7 @@ void smFrame::EvSize(ui::Size client) {
 }
 
 void smFrame::ReadFolder() {
+    RemoveStaleKeeperTemporaries();
     ReadKeeperConfiguration();
     SetCaption(KeeperCaption(LastRead().folder));
 }
@@ -214,6 +221,7 @@ void smFrame::CmPollDirectory() {
 void smFrame::CmHelp() { ShowHelp(help_topic::kKeeper, this); }
 
 void TMyApp::InitMainWindow() {
+    RemoveStaleKeeperTemporaries();
     RegisterKeeperMenu();
     auto frame = std::make_unique<smFrame>();
     frame->SetCaption(KeeperCaption(platform::CurrentDir()));

@@ -34,6 +34,9 @@ std::string KeeperCaption(const std::string& folder);
 // Reads "QUORVEL.INI" of the current folder, noting whether it was there
 // but could not be read (the defaults then stand, and saves there are refused).
 void ReadKeeperConfiguration();
+// Removes the temporary files that writers killed in the current folder left
+// (a kill during a save); those of live writers stay.
+void RemoveStaleKeeperTemporaries();
 // Registers the menu; again is harmless.
 void RegisterKeeperMenu();
 

@@ -33,8 +33,14 @@ public:
     virtual void Enable(bool on) = 0;
     // A frame's menu bar, accelerators or client changed.
     virtual void FrameChanged() {}
-    // A control's state changed in the model: show it.
+    // A control's state changed in the model: show it. For a list this is its
+    // selection, top line and edit text; its rows come by the calls below.
     virtual void ControlChanged() {}
+    // A list's rows [first, first + count) are new; the rows after them moved down.
+    virtual void ListInserted(int /*first*/, int /*count*/) {}
+    virtual void ListDeleted(int /*index*/) {}
+    // Any of a list's rows may have changed: take them all again.
+    virtual void ListReset() {}
     // A top-level window asks that the screen saver not start while it is up.
     virtual void HoldOffScreenSaver(bool) {}
 };

@@ -31,7 +31,7 @@ Notification Control::NotifyParent(NotifyCode code, int delta) {
 }
 
 void Control::CommandParent() {
-    if (parent() && enabled()) parent()->SendCommand(id());
+    if (parent() && enabled()) parent()->ControlCommand(id());
 }
 
 void Button::Click() { CommandParent(); }
@@ -118,20 +118,40 @@ int ListBox::AddString(std::string_view s) {
 int ListBox::InsertString(std::string_view s, int index) {
     if (index < 0 || index > count()) index = count();
     lines_.insert(lines_.begin() + index, Line{std::string(s), false});
-    Changed();
+    // The one row only: showing the whole list again per row made a long fill quadratic.
+    if (peer()) peer()->ListInserted(index, 1);
     return index;
+}
+
+int ListBox::AddStrings(const std::vector<std::string>& lines) {
+    const int first = count();
+    lines_.reserve(lines_.size() + lines.size());
+    for (const std::string& s : lines) lines_.push_back(Line{s, false});
+    if (lines.empty()) return count();
+    if (controlStyle() & ctl::kSorted) {
+        // Stable both ways: a new line goes after the equal lines already there, as AddString puts it.
+        const auto by = [](const Line& a, const Line& b) { return a.text < b.text; };
+        const auto mid = lines_.begin() + first;
+        std::stable_sort(mid, lines_.end(), by);
+        std::inplace_merge(lines_.begin(), mid, lines_.end(), by);
+        if (peer()) peer()->ListReset();
+    } else if (peer()) {
+        peer()->ListInserted(first, static_cast<int>(lines.size()));
+    }
+    return count();
 }
 
 bool ListBox::DeleteString(int index) {
     if (index < 0 || index >= count()) return false;
     lines_.erase(lines_.begin() + index);
-    Changed();
+    if (peer()) peer()->ListDeleted(index);
     return true;
 }
 
 void ListBox::ClearList() {
     lines_.clear();
     top_ = 0;
+    if (peer()) peer()->ListReset();
     Changed();
 }
 
@@ -245,6 +265,197 @@ void DateTimePicker::SetTime(const CivilTime& t) {
 void DateTimePicker::UserSetTime(const CivilTime& t) {
     time_ = t;
     NotifyParent(NotifyCode::DateChanged);
+}
+
+namespace {
+
+enum class Field { Literal, Year, Year2, Month, Day, Hour24, Hour12, Minute, Second, AmPm };
+
+// One piece of a picker format: a field with its width (0: as many digits as
+// it takes), or literal text.
+struct Piece {
+    Field field;
+    int width;
+    std::string text;
+};
+
+std::vector<Piece> SplitFormat(std::string_view f) {
+    struct Spec {
+        std::string_view token;
+        Field field;
+        int width;
+    };
+    // Longest tokens first.
+    static constexpr Spec kSpecs[] = {
+        {"yyyy", Field::Year, 4}, {"yy", Field::Year2, 2}, {"MM", Field::Month, 2},  {"M", Field::Month, 0},
+        {"dd", Field::Day, 2},    {"d", Field::Day, 0},    {"HH", Field::Hour24, 2}, {"H", Field::Hour24, 0},
+        {"hh", Field::Hour12, 2}, {"h", Field::Hour12, 0}, {"mm", Field::Minute, 2}, {"m", Field::Minute, 0},
+        {"ss", Field::Second, 2}, {"s", Field::Second, 0}, {"tt", Field::AmPm, 2},
+    };
+    std::vector<Piece> pieces;
+    auto literal = [&](std::string_view text) {
+        if (!pieces.empty() && pieces.back().field == Field::Literal) pieces.back().text += text;
+        else pieces.push_back({Field::Literal, 0, std::string(text)});
+    };
+    for (std::size_t i = 0; i < f.size();) {
+        if (f[i] == '\'') {
+            const std::size_t end = f.find('\'', i + 1);
+            literal(f.substr(i + 1, (end == std::string_view::npos ? f.size() : end) - i - 1));
+            i = end == std::string_view::npos ? f.size() : end + 1;
+            continue;
+        }
+        const Spec* match = nullptr;
+        for (const Spec& s : kSpecs)
+            if (f.substr(i).starts_with(s.token)) {
+                match = &s;
+                break;
+            }
+        if (match) {
+            pieces.push_back({match->field, match->width, {}});
+            i += match->token.size();
+        } else {
+            literal(f.substr(i, 1));
+            ++i;
+        }
+    }
+    return pieces;
+}
+
+bool Leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int DaysIn(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 31;
+    return kDays[month - 1] + (month == 2 && Leap(year) ? 1 : 0);
+}
+
+int FieldValue(Field f, const CivilTime& t) {
+    switch (f) {
+        case Field::Year: return t.year;
+        case Field::Year2: return ((t.year % 100) + 100) % 100;
+        case Field::Month: return t.month;
+        case Field::Day: return t.day;
+        case Field::Hour24: return t.hour;
+        case Field::Hour12: return t.hour % 12 == 0 ? 12 : t.hour % 12;
+        case Field::Minute: return t.minute;
+        case Field::Second: return t.second;
+        case Field::AmPm:
+        case Field::Literal: break;
+    }
+    return 0;
+}
+
+std::string FieldText(const Piece& p, const CivilTime& t) {
+    if (p.field == Field::Literal) return p.text;
+    if (p.field == Field::AmPm) return t.hour < 12 ? "AM" : "PM";
+    std::string digits = std::to_string(FieldValue(p.field, t));
+    const bool negative = !digits.empty() && digits[0] == '-';
+    if (!negative && static_cast<int>(digits.size()) < p.width) digits.insert(0, static_cast<std::size_t>(p.width) - digits.size(), '0');
+    return digits;
+}
+
+}  // namespace
+
+std::string FormatPickerTime(std::string_view format, const CivilTime& t) {
+    std::string out;
+    for (const Piece& p : SplitFormat(format)) out += FieldText(p, t);
+    return out;
+}
+
+std::optional<CivilTime> ParsePickerTime(std::string_view format, std::string_view text, const CivilTime& base) {
+    CivilTime t = base;
+    t.millisecond = 0;
+    int hour12 = -1;
+    bool pm = false, ampm = false;
+    std::size_t at = 0;
+    for (const Piece& p : SplitFormat(format)) {
+        if (p.field == Field::Literal) {
+            if (text.substr(at, p.text.size()) != p.text) return std::nullopt;
+            at += p.text.size();
+            continue;
+        }
+        if (p.field == Field::AmPm) {
+            const std::string_view two = text.substr(at, 2);
+            if (two == "AM" || two == "am") pm = false;
+            else if (two == "PM" || two == "pm") pm = true;
+            else return std::nullopt;
+            ampm = true;
+            at += 2;
+            continue;
+        }
+        // Padded fields take exactly their width; the others one digit or more.
+        const std::size_t most = p.width ? static_cast<std::size_t>(p.width) : (p.field == Field::Year ? 4 : 2);
+        std::size_t n = 0;
+        int v = 0;
+        while (n < most && at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9')
+            v = v * 10 + (text[at + n++] - '0');
+        if (n == 0 || (p.width && n != static_cast<std::size_t>(p.width))) return std::nullopt;
+        at += n;
+        switch (p.field) {
+            case Field::Year: t.year = v; break;
+            case Field::Year2: t.year = v < 50 ? 2000 + v : 1900 + v; break;
+            case Field::Month: t.month = v; break;
+            case Field::Day: t.day = v; break;
+            case Field::Hour24: t.hour = v; break;
+            case Field::Hour12: hour12 = v; break;
+            case Field::Minute: t.minute = v; break;
+            case Field::Second: t.second = v; break;
+            case Field::AmPm:
+            case Field::Literal: break;
+        }
+    }
+    if (at != text.size()) return std::nullopt;
+    if (hour12 >= 0) {
+        if (hour12 < 1 || hour12 > 12) return std::nullopt;
+        t.hour = hour12 % 12 + (pm ? 12 : 0);
+    } else if (ampm && t.hour < 12 && pm) {
+        t.hour += 12;
+    }
+    if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysIn(t.year, t.month) ||
+        t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+        return std::nullopt;
+    return t;
+}
+
+bool DateTimePicker::UserSetText(std::string_view text) {
+    const auto t = ParsePickerTime(format_, text, time_);
+    if (!t) return false;
+    UserSetTime(*t);
+    return true;
+}
+
+bool DateTimePicker::UserStep(std::size_t caret, int delta) {
+    if (!enabled() || delta == 0) return false;
+    // Find the field under the caret, or the one that ends at it.
+    std::size_t start = 0;
+    const std::vector<Piece> pieces = SplitFormat(format_);
+    const Piece* field = nullptr;
+    for (const Piece& p : pieces) {
+        const std::size_t len = FieldText(p, time_).size();
+        if (p.field != Field::Literal && caret >= start && caret <= start + len) field = &p;
+        if (field && caret < start + len) break;
+        start += len;
+    }
+    if (!field) return false;
+    const auto wrap = [](int v, int lo, int hi) { return lo + (((v - lo) % (hi - lo + 1)) + (hi - lo + 1)) % (hi - lo + 1); };
+    CivilTime t = time_;
+    switch (field->field) {
+        case Field::Year:
+        case Field::Year2: t.year = wrap(t.year + delta, 1601, 9999); break;
+        case Field::Month: t.month = wrap(t.month + delta, 1, 12); break;
+        case Field::Day: t.day = wrap(t.day + delta, 1, DaysIn(t.year, t.month)); break;
+        case Field::Hour24:
+        case Field::Hour12: t.hour = wrap(t.hour + delta, 0, 23); break;
+        case Field::AmPm: t.hour = (t.hour + 12) % 24; break;
+        case Field::Minute: t.minute = wrap(t.minute + delta, 0, 59); break;
+        case Field::Second: t.second = wrap(t.second + delta, 0, 59); break;
+        case Field::Literal: return false;
+    }
+    // A day the new month lacks becomes its last.
+    t.day = std::min(t.day, DaysIn(t.year, t.month));
+    time_ = t;
+    Changed();
+    NotifyParent(NotifyCode::DateChanged);
+    return true;
 }
 
 }  // namespace platform::ui

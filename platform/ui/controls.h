@@ -3,6 +3,7 @@
 // dialog behaves the same with or without a display: the backend shows the
 // state, and the user's actions (or a test's) go through the User* calls.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ protected:
     void Changed();
     // Sends the notification to the parent and returns it (with refuse).
     Notification NotifyParent(NotifyCode code, int delta = 0);
+    // The parent's own handlers get the command, never the menu route above it.
     void CommandParent();
 
 private:
@@ -120,6 +122,9 @@ public:
     int AddString(std::string_view s);
     // index -1 or past the end appends.
     int InsertString(std::string_view s, int index);
+    // Many lines in one pass, as AddString would add them one by one; the
+    // display takes them at once. Returns the new count.
+    int AddStrings(const std::vector<std::string>& lines);
     bool DeleteString(int index);
     void ClearList();
     int count() const { return static_cast<int>(lines_.size()); }
@@ -207,6 +212,14 @@ private:
     int pos_ = 0;
 };
 
+// A picker's format: yyyy, yy, MM, M, dd, d, HH, H, hh, h, mm, m, ss, s and
+// tt stand for the fields; text in single quotes, and any other character, as is.
+// The time in the format; a field out of its range shows as it is.
+std::string FormatPickerTime(std::string_view format, const CivilTime& t);
+// The time a text in the format shows; nullopt unless every field is there
+// and the date and time exist. Fields the format lacks come from base.
+std::optional<CivilTime> ParsePickerTime(std::string_view format, std::string_view text, const CivilTime& base);
+
 class DateTimePicker : public Control {
 public:
     using Control::Control;
@@ -214,7 +227,16 @@ public:
     const std::string& format() const { return format_; }
     const CivilTime& time() const { return time_; }
     void SetTime(const CivilTime& t);
+    // What the picker shows: the time in the format.
+    std::string Text() const { return FormatPickerTime(format_, time_); }
     void UserSetTime(const CivilTime& t);
+    // The user's text: taken when it is a time in the format, else false and
+    // the time stays.
+    bool UserSetText(std::string_view text);
+    // An up or down step of the field at the caret (or the one before it);
+    // each field wraps within its range, as the system's picker does. False
+    // when the caret is at no field.
+    bool UserStep(std::size_t caret, int delta);
 
 private:
     std::string format_ = "yyyy/MM/dd HH:mm:ss";

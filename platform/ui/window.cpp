@@ -348,6 +348,17 @@ bool Window::SendCommand(int id) {
     return handled;
 }
 
+bool Window::ControlCommand(int id) {
+    if (destroying_) return false;
+    bool handled;
+    {
+        DispatchGuard guard(*this);
+        handled = EvCommand(id);
+    }
+    backend::NoteCommand(*this, id, handled);
+    return handled;
+}
+
 Result Window::SendMessage(MessageId id, WParam w, LParam l) {
     if (destroying_) return 0;
     DispatchGuard guard(*this);

@@ -122,6 +122,10 @@ public:
     // ---- commands and messages, all run before they return
     // This window, then its parents up to the top, then the application.
     bool SendCommand(int id);
+    // A command from one of this window's controls, or from a key standing
+    // for a button: this window's handlers only. Never the parents' or the
+    // application's, whose menu commands may share the control's id.
+    bool ControlCommand(int id);
     // This window's handlers only; 0 when none.
     Result SendMessage(MessageId id, WParam w = 0, LParam l = 0);
     void PostCommand(int id);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -181,8 +182,8 @@ TEST_F(Keeper, TheControlsBoxesMapOneToOneOntoTheirSettings) {
         gMode = kModeNormal;
         gControls[kControlNoLegend] = 1;
     };
-    ui::Window owner(nullptr);
-    owner.Create();
+    // Under the keeper's own frame, whose menu commands carry some of the boxes' ids.
+    smFrame& frame = Start();
     for (const Box& box : boxes) {
         allOff();
         if (box.setting) box.setting() = 1;
@@ -195,8 +196,10 @@ TEST_F(Keeper, TheControlsBoxesMapOneToOneOntoTheirSettings) {
             d.Item<ui::CheckBox>(box.id)->Click();
             return ui::IdOk;
         });
-        controlDialog dialog(&owner);
+        const std::size_t opened = hl::DialogCalls().size();
+        controlDialog dialog(&frame);
         EXPECT_EQ(dialog.Execute(), ui::IdOk);
+        EXPECT_EQ(hl::DialogCalls().size(), opened + 1) << box.text << " opened a dialog of the menu";
         EXPECT_EQ(checked, std::vector<int>{box.id}) << box.text;
         for (const Box& b : boxes)
             if (b.setting) {
@@ -250,6 +253,51 @@ TEST_F(Keeper, CancelStoresNothingAndWritesNothing) {
     Choose(frame, kKeeperCmOpeningScreenTimeout);
     EXPECT_EQ(Saved(), quorview_);
     EXPECT_EQ(gControls[kControlMenuBar], 1);
+}
+
+// The boxes whose ids are the frame's menu commands (Controls, the time-outs,
+// the pause and the poll directory): ticking one opens nothing over the
+// dialog, and Cancel then writes nothing, though a prompt would have said OK.
+TEST_F(Keeper, ABoxThatSharesAMenuCommandsIdOpensNothingAndCancelWritesNothing) {
+    smFrame& frame = Start();
+    for (const int id : {102, 103, 105, 106, 109}) {
+        SCOPED_TRACE(id);
+        hl::Reset();  // no script left over from the last round
+        hl::ScriptDialog(kControlDialogTemplate, [id](ui::Dialog& d) {
+            d.Item<ui::CheckBox>(id)->Click();
+            return ui::IdCancel;
+        });
+        hl::ScriptDialog(kControlDialogTemplate, [](ui::Dialog&) { return ui::IdOk; });
+        AnswerPrompt("33", ui::IdOk);
+        const std::size_t opened = hl::DialogCalls().size();
+        Choose(frame, kKeeperCmControl);
+        ASSERT_EQ(hl::DialogCalls().size(), opened + 1);
+        EXPECT_EQ(hl::DialogCalls().back().templateId, kControlDialogTemplate);
+        EXPECT_EQ(hl::DialogCalls().back().result, ui::IdCancel);
+        EXPECT_EQ(Saved(), quorview_);
+    }
+}
+
+// A save killed half-way leaves its temporary file beside QUORVEL.INI: the
+// next start takes it away, and so does opening another folder; a live
+// writer's stays.
+TEST_F(Keeper, StartAndOpenRemoveTheTemporariesOfKilledSaves) {
+    const std::string dead = std::string("QUORVEL.INI") + platform::kTemporaryMarker + "2147483646.q1w2e3";
+    const std::string live = std::string("QUORVEL.INI") + platform::kTemporaryMarker + std::to_string(::getpid()) + ".aB3xYz";
+    TempDir::Write(dead, "half");
+    TempDir::Write(live, "half");
+    smFrame& frame = Start();
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_EQ(Saved(), quorview_);
+
+    std::filesystem::create_directory("other");
+    TempDir::Write("other/QUORVEL.INI", "TIMEOUT: 321\n");
+    TempDir::Write("other/" + dead, "half");
+    hl::ScriptFileDialogAnswer(dir_.path() + "/other/QUORVEL.INI");
+    Choose(frame, kKeeperCmFileOpen);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/other/" + dead));
+    EXPECT_EQ(TempDir::Read(dir_.path() + "/other/QUORVEL.INI"), "TIMEOUT: 321\n");
 }
 
 TEST_F(Keeper, EachNumberPromptShowsItsValueAndWritesItAsDialogsStoreNumbers) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives quorkeeper as a site keeper would, under a virtual X server, in a copy
-# of the bundled data: unticks Menu Bar in the Controls dialog, sets the user
+# of the bundled data: unticks Menu Bar in the Controls dialog, ticks two boxes
+# whose ids are menu commands and cancels (nothing opens, nothing is written), sets the user
 # timeout, opens Help, exits; the file must differ from the bundled one in
 # those two keys only, and Help must have shown the keeper's manual page in
 # the program's own help window, starting no browser. Then Quorview starts on
@@ -80,6 +81,24 @@ xdotool mousemove --window "$dialog" 40 22 click 1      # Menu Bar
 sleep 0.3
 xdotool mousemove --window "$dialog" 197 384 click 1    # OK
 gone "^Controls\$"
+
+# Title Bar and Can Exit carry the ids of the frame's Control and Opening
+# Screen Timeout commands: ticking them opens nothing over the dialog, and
+# Cancel leaves the file as it was.
+cp QUORVEL.INI "$work/before-cancel.ini"
+menu "$PREFERENCES_X" 100 "$CONTROL_Y"
+dialog=$(window "^Controls\$")
+sleep 0.5
+xdotool mousemove --window "$dialog" 40 44 click 1      # Title Bar
+sleep 0.3
+xdotool mousemove --window "$dialog" 40 65 click 1      # Can Exit
+sleep 1
+shown=$(xdotool search --onlyvisible --name "^Controls\$" 2>/dev/null | wc -l)
+[ "$shown" -eq 1 ] || fail "$shown Controls dialogs showed"
+xdotool search --onlyvisible --name "Timeout" >/dev/null 2>&1 && fail "a box opened a time-out prompt"
+xdotool mousemove --window "$dialog" 305 384 click 1    # Cancel
+gone "^Controls\$"
+cmp -s "$work/before-cancel.ini" QUORVEL.INI || fail "Cancel changed the file: $(diff "$work/before-cancel.ini" QUORVEL.INI)"
 
 menu "$PREFERENCES_X" 100 "$USER_TIMEOUT_Y"
 prompt=$(window "^User Timeout\$")

@@ -2,7 +2,9 @@
 // a menu bar, a client that paints its back buffer and animates on a timer, a
 // modal dialog from a template that a timer closes, a watched socket whose
 // data arrives as a message, Windows-1252 text shown by the toolkit and typed
-// text coming back in Windows-1252, then Exit. The exit status
+// text coming back in Windows-1252 (a character it lacks refused by name), a
+// check box whose id is a menu command of the frame reaching its dialog only,
+// the picker's own format, a spin button at its top that still reports, then Exit. The exit status
 // says whether everything happened; --hold MS keeps the window up for a
 // screenshot before leaving.
 #include <sys/socket.h>
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/draw_context.h"
 #include "platform/ui/app.h"
@@ -31,6 +35,11 @@ int gDialogResult = 0;
 int gHoldMs = 0;
 int gSocketReads = 0;
 int gTextFaults = 0;  // texts that did not cross the toolkit boundary intact
+int gControlFaults = 0;  // the box's command, the picker and the spin button
+int gDialogHeardBox = 0;
+int gFrameRanBox = 0;
+int gSpinsAtTheTop = 0;
+std::vector<std::string> gRefusals;
 
 void ExpectText(const char* what, const std::string& got, const std::string& want) {
     if (got == want) return;
@@ -45,6 +54,11 @@ constexpr int kTemplate = 10;
 class AutoDialog : public ui::Dialog {
 public:
     explicit AutoDialog(ui::Window* parent) : Dialog(parent, kTemplate) {}
+    KESTRUNE_RESPONSE_TABLE(AutoDialog);
+    void CmBox() { ++gDialogHeardBox; }
+    void EvSpin(ui::Notification& n) {
+        if (n.delta == +1 && Item<ui::UpDown>(104)->position() == 9) ++gSpinsAtTheTop;
+    }
 
 protected:
     void SetupWindow() override {
@@ -56,8 +70,29 @@ protected:
         if (!ui::wxtest::TypeNative(*Item<ui::Edit>(101), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC")) ++gTextFaults;
         ExpectText("edit typed", Item<ui::Edit>(101)->text(), "\xE9t\xE9 \x80");
         ExpectText("check box", ui::wxtest::NativeText(*Item<ui::CheckBox>(102)), "Sound \xC3\xA0 la carte");
-        Item<ui::ListBox>(103)->AddString("WORLD");
-        Item<ui::ListBox>(103)->SetSelIndex(0);
+        // A character the code page lacks is refused, named, and the text kept.
+        ui::wxtest::ReportRefusalsTo([](const std::string& m) { gRefusals.push_back(m); });
+        if (!ui::wxtest::TypeNative(*Item<ui::Edit>(101), "T\xC5\x8Dhoku")) ++gTextFaults;
+        ExpectText("edit after a refusal", Item<ui::Edit>(101)->text(), "\xE9t\xE9 \x80");
+        ExpectText("native after a refusal", ui::wxtest::NativeText(*Item<ui::Edit>(101)), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC");
+        if (gRefusals.size() != 1 || gRefusals[0].find("\xE2\x80\x9C\xC5\x8D\xE2\x80\x9D (U+014D)") == std::string::npos) {
+            ++gTextFaults;
+            std::printf("refusals: %zu, \"%s\"\n", gRefusals.size(), gRefusals.empty() ? "" : gRefusals[0].c_str());
+        }
+        ui::wxtest::ReportRefusalsTo(nullptr);
+        // The check box's id is a menu command of the frame: the click reaches this dialog only.
+        if (!ui::wxtest::ClickNative(*Item<ui::CheckBox>(102))) ++gControlFaults;
+        auto* picker = Item<ui::DateTimePicker>(105);
+        picker->SetTime({2011, 3, 1, 5, 46, 7, 0});
+        ExpectText("picker", ui::wxtest::NativeText(*picker), "2011/03/01 05:46:07");
+        // Up at the top of the range still reaches the dialog, which may go past it.
+        auto* spin = Item<ui::UpDown>(104);
+        spin->SetRange(-5, 9);
+        spin->SetPosition(9);
+        if (!ui::wxtest::ClickNativeSpin(*spin, +1)) ++gControlFaults;
+        // The picker's arrows step the field at the caret: the year, at the start.
+        if (!ui::wxtest::ClickNativeSpin(*picker, +1)) ++gControlFaults;
+        ExpectText("picker stepped", ui::wxtest::NativeText(*picker), "2012/03/01 05:46:07");
         SetTimer(1, gHoldMs > 0 ? gHoldMs / 2 : 150);  // long enough to be seen when held
     }
     void EvTimer(int) override {
@@ -65,6 +100,15 @@ protected:
         Item<ui::Button>(ui::IdOk)->Click();
     }
 };
+
+const ui::ResponseTable& AutoDialog::Table() {
+    using R = ui::ResponseTableOf<AutoDialog, ui::Dialog>;
+    static const ui::ResponseTable table = R::Build({
+        R::Command(102, &AutoDialog::CmBox),
+        R::Notify(104, ui::NotifyCode::Spin, &AutoDialog::EvSpin),
+    });
+    return table;
+}
 
 class Client : public ui::Window {
 public:
@@ -143,6 +187,7 @@ public:
     KESTRUNE_RESPONSE_TABLE(SmokeFrame);
     void CmExit() { CloseWindow(); }
     void CmNothing() {}
+    void CmBoxId() { ++gFrameRanBox; }
 };
 
 const ui::ResponseTable& SmokeFrame::Table() {
@@ -151,6 +196,7 @@ const ui::ResponseTable& SmokeFrame::Table() {
         R::Command(138, &SmokeFrame::CmExit),
         R::Command(180, &SmokeFrame::CmNothing),
         R::Command(184, &SmokeFrame::CmNothing),
+        R::Command(102, &SmokeFrame::CmBoxId),
     });
     return table;
 }
@@ -184,8 +230,11 @@ int main(int argc, char** argv) {
 
     std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, screen %dx%d\n", rc, gTicks,
                 gPaints, gDialogResult, gSocketReads, gTextFaults, ui::ScreenSize().width, ui::ScreenSize().height);
+    std::printf("control faults %d, the box heard by the dialog %d, by the frame %d, up-clicks at the top %d\n",
+                gControlFaults, gDialogHeardBox, gFrameRanBox, gSpinsAtTheTop);
     const bool ok = rc == 0 && gTicks >= 12 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk &&
-                    gSocketReads == 1 && gTextFaults == 0 && app.mainWindow() == nullptr;
+                    gSocketReads == 1 && gTextFaults == 0 && gControlFaults == 0 && gDialogHeardBox == 1 &&
+                    gFrameRanBox == 0 && gSpinsAtTheTop == 1 && app.mainWindow() == nullptr;
     std::printf("%s\n", ok ? "smoke test passed" : "smoke test FAILED");
     return ok ? 0 : 1;
 }

@@ -70,6 +70,7 @@ struct State {
     std::vector<Watch> watches;
     int pollLimitMs = -1;
     std::set<const ui::Window*> screenSaverHolders;
+    std::map<const ui::Window*, NativeList> lists;  // list and combo boxes with a peer
 };
 
 State& S() {
@@ -167,13 +168,17 @@ bool PollWatches(int timeoutMs) {
 
 class HeadlessPeer final : public ui::backend::Peer {
 public:
-    explicit HeadlessPeer(ui::Window& w) : window_(w) { S().windows.push_back(&w); }
+    explicit HeadlessPeer(ui::Window& w) : window_(w) {
+        S().windows.push_back(&w);
+        if (List() && List()->count() > 0) ListReset();  // the lines added before the list was shown
+    }
     ~HeadlessPeer() override {
         std::erase(S().windows, &window_);
         S().presented.erase(&window_);
         S().presentedRects.erase(&window_);
         S().screens.erase(&window_);
         S().screenSaverHolders.erase(&window_);
+        S().lists.erase(&window_);
     }
     void Show(bool) override {}
     void Move(const ui::Rect&) override {}
@@ -190,8 +195,53 @@ public:
         if (on) S().screenSaverHolders.insert(&window_);
         else S().screenSaverHolders.erase(&window_);
     }
+    // A list's rows as a display keeps them, with what it was asked to do.
+    void ControlChanged() override {
+        // As the real backend: a count that differs takes all rows again.
+        if (auto* l = List(); l && static_cast<int>(S().lists[&window_].rows.size()) != l->count()) ListReset();
+    }
+    void ListInserted(int first, int count) override {
+        auto* l = List();
+        if (!l) return;
+        NativeList& n = S().lists[&window_];
+        ++n.calls;
+        if (first < 0 || count <= 0 || first > static_cast<int>(n.rows.size()) ||
+            static_cast<int>(n.rows.size()) + count != l->count()) {
+            ++n.faults;
+            ListReset();
+            return;
+        }
+        std::vector<std::string> rows;
+        for (int i = first; i < first + count; ++i) rows.push_back(l->String(i));
+        n.rows.insert(n.rows.begin() + first, rows.begin(), rows.end());
+        n.rowsWritten += static_cast<std::size_t>(count);
+    }
+    void ListDeleted(int index) override {
+        auto* l = List();
+        if (!l) return;
+        NativeList& n = S().lists[&window_];
+        ++n.calls;
+        if (index < 0 || index >= static_cast<int>(n.rows.size()) ||
+            static_cast<int>(n.rows.size()) - 1 != l->count()) {
+            ++n.faults;
+            ListReset();
+            return;
+        }
+        n.rows.erase(n.rows.begin() + index);
+    }
+    void ListReset() override {
+        auto* l = List();
+        if (!l) return;
+        NativeList& n = S().lists[&window_];
+        ++n.calls;
+        n.rows.clear();
+        for (int i = 0; i < l->count(); ++i) n.rows.push_back(l->String(i));
+        n.rowsWritten += n.rows.size();
+    }
 
 private:
+    ui::ListBox* List() const { return dynamic_cast<ui::ListBox*>(&window_); }
+
     // What a display does with a present: the rectangle's pixels go to the screen.
     void CopyToScreen(const ui::Rect& r) {
         const gfx::Surface& b = window_.backBuffer();
@@ -220,6 +270,11 @@ ProcessRecord& Processes() {
 }
 }  // namespace
 
+const NativeList* NativeListOf(const ui::Window& list) {
+    auto it = S().lists.find(&list);
+    return it == S().lists.end() ? nullptr : &it->second;
+}
+
 void Reset() {
     State& s = S();
     s.clock = ManualClock();
@@ -246,6 +301,7 @@ void Reset() {
     s.pollLimitMs = -1;
     ResetCommonDialogs();
     s.screenSaverHolders.clear();
+    for (auto& [w, n] : s.lists) n = NativeList{n.rows};
     SetClock(&s.clock);
     Processes() = {};
     platform::SetProcessStarter([](const std::vector<std::string>& args, std::string* why) {
@@ -526,9 +582,9 @@ int RunModal(Dialog& d) {
         const int button = script(d);
         if (button == 0 || !d.running()) continue;
         if (auto* b = d.Item<Button>(button)) b->Click();
-        else d.SendCommand(button);
+        else d.ControlCommand(button);
     }
-    if (d.running()) d.SendCommand(IdCancel);
+    if (d.running()) d.ControlCommand(IdCancel);
     if (d.running()) d.EndDialog(IdCancel);
     s.dialogs.push_back({d.templateId(), d.caption(), d.result()});
     return d.result();

@@ -138,6 +138,18 @@ void KeepScreenImages(bool on);
 // Null before a window's first present while screen images are kept.
 const gfx::Surface* ScreenImage(const ui::Window& w);
 
+// A list or combo box as the display shows it: its rows, and what the layer
+// asked of the display to get them there (counted since Reset or its peer's
+// making). faults counts calls that did not fit the rows shown.
+struct NativeList {
+    std::vector<std::string> rows;
+    std::size_t calls = 0;
+    std::size_t rowsWritten = 0;
+    std::size_t faults = 0;
+};
+// Null for a window that is no list or has no peer.
+const NativeList* NativeListOf(const ui::Window& list);
+
 // Processes are never started: each StartProcess is recorded and succeeds,
 // unless its program was scripted to fail (after Reset).
 void ScriptProcessFailure(std::string program);

@@ -1,6 +1,7 @@
 #pragma once
 // For the smoke test of the real backend: what the toolkit itself shows, and
 // text put in as a user would type it, both in the toolkit's UTF-8.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,13 @@ namespace platform::ui::wxtest {
 std::string NativeText(const Window& w);
 // Types into a native edit; false when the window is none.
 bool TypeNative(Window& control, std::string_view utf8);
+// A user's click on a native check box or button, as the toolkit reports it.
+bool ClickNative(Window& control);
+// A click on the up (delta > 0) or down arrow of an up-down's or a date-time
+// picker's native spin button, as the toolkit takes it; false without one.
+bool ClickNativeSpin(Window& control, int delta);
+// Where the message that refuses a typed character goes (UTF-8), in place of
+// its message box; empty: the box again.
+void ReportRefusalsTo(std::function<void(const std::string&)> reporter);
 
 }  // namespace platform::ui::wxtest

@@ -1,24 +1,17 @@
 // Native controls that mirror the layer's control models.
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
+#include <gtk/gtk.h>
 #include <wx/spinbutt.h>
-#include <wx/timectrl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/wx/testing.h"
 #include "platform/ui/wx/wx_internal.h"
 
 namespace platform::ui {
 using namespace wxbackend;
 namespace {
-
-wxDateTime ToWxTime(const CivilTime& t) {
-    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1) return wxDateTime::Now();
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(t.day), static_cast<wxDateTime::Month>(t.month - 1),
-                      t.year, static_cast<wxDateTime::wxDateTime_t>(t.hour),
-                      static_cast<wxDateTime::wxDateTime_t>(t.minute), static_cast<wxDateTime::wxDateTime_t>(t.second));
-}
 
 // A native control showing the state of its control model.
 class ControlPeer final : public WxPeer {
@@ -67,9 +60,11 @@ public:
                 auto* t = new wxTextCtrl(parent, wxID_ANY, Text(c.text()), pos, size, style);
                 if (cs & ctl::kUpperCase) t->ForceUpper();
                 t->Bind(wxEVT_TEXT, Guard<wxCommandEvent>([this, t](wxCommandEvent&) {
-                    if (!syncing_)
-                        static_cast<Edit&>(control_).UserSetText(Ansi(t->GetValue()),
-                                                                 static_cast<std::size_t>(t->GetInsertionPoint()));
+                    if (syncing_) return;
+                    char32_t refused = 0;
+                    const auto text = AnsiFromUser(t->GetValue(), refused);
+                    if (!text) return Refuse(refused);
+                    static_cast<Edit&>(control_).UserSetText(*text, static_cast<std::size_t>(t->GetInsertionPoint()));
                 }));
                 native_ = t;
                 break;
@@ -96,7 +91,11 @@ public:
                     Later([this, i] { static_cast<ListBox&>(control_).UserClick(i); });
                 }));
                 b->Bind(wxEVT_TEXT, Guard<wxCommandEvent>([this, b](wxCommandEvent&) {
-                    if (!syncing_) static_cast<ComboBox&>(control_).UserSetText(Ansi(b->GetValue()));
+                    if (syncing_) return;
+                    char32_t refused = 0;
+                    const auto text = AnsiFromUser(b->GetValue(), refused);
+                    if (!text) return Refuse(refused);
+                    static_cast<ComboBox&>(control_).UserSetText(*text);
                 }));
                 native_ = b;
                 break;
@@ -132,11 +131,11 @@ public:
                 break;
             }
             case ControlKind::UpDown: {
-                auto* s = new wxSpinButton(parent, wxID_ANY, pos, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+                auto* s = NewSpin(parent, pos);
                 s->SetSize(wxSize(std::max(size.x, s->GetBestSize().x), std::max(size.y, s->GetBestSize().y)));
                 auto spin = [this](int delta) {
                     return Guard<wxSpinEvent>([this, delta](wxSpinEvent& e) {
-                        e.Veto();  // the model moves; the native follows it
+                        e.Veto();  // the model moves; the native stays in the middle of its range
                         Later([this, delta] { static_cast<UpDown&>(control_).UserSpin(delta); });
                     });
                 };
@@ -146,21 +145,39 @@ public:
                 break;
             }
             case ControlKind::DateTimePicker: {
-                date_ = new wxDatePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, pos, wxDefaultSize);
-                time_ = new wxTimePickerCtrl(parent, wxID_ANY, wxDefaultDateTime, pos, wxDefaultSize);
+                // The toolkit's pickers show the locale's format; this one shows the
+                // model's, and steps the field at the caret as the system's picker does.
+                auto* t = new wxTextCtrl(parent, wxID_ANY, wxString(), pos, wxDefaultSize);
+                spin_ = NewSpin(parent, pos);
+                native_ = t;
                 PlacePicker(pos.x, pos.y, size.x, size.y);
-                auto changed = [this] {
-                    return Guard<wxDateEvent>([this](wxDateEvent&) {
-                        if (syncing_) return;
-                        const wxDateTime d = date_->GetValue(), t = time_->GetValue();
-                        CivilTime ct{d.GetYear(), static_cast<int>(d.GetMonth()) + 1, d.GetDay(),
-                                     t.GetHour(), t.GetMinute(), t.GetSecond(), 0};
-                        Later([this, ct] { static_cast<DateTimePicker&>(control_).UserSetTime(ct); });
-                    });
-                };
-                date_->Bind(wxEVT_DATE_CHANGED, changed());
-                time_->Bind(wxEVT_TIME_CHANGED, changed());
-                native_ = date_;
+                auto& picker = static_cast<DateTimePicker&>(c);
+                t->Bind(wxEVT_TEXT, Guard<wxCommandEvent>([this, t, &picker](wxCommandEvent&) {
+                    if (syncing_) return;
+                    char32_t refused = 0;
+                    const auto text = AnsiFromUser(t->GetValue(), refused);
+                    if (!text) return Refuse(refused);
+                    // A text that is no time yet stays while the user types; leaving shows the time again.
+                    picker.UserSetText(*text);
+                }));
+                t->Bind(wxEVT_KILL_FOCUS, Guard<wxFocusEvent>([this](wxFocusEvent& e) {
+                    e.Skip();
+                    Sync();
+                }));
+                t->Bind(wxEVT_KEY_DOWN, Guard<wxKeyEvent>([this](wxKeyEvent& e) {
+                    const int key = e.GetKeyCode();
+                    if (key == WXK_UP || key == WXK_NUMPAD_UP) StepPicker(+1);
+                    else if (key == WXK_DOWN || key == WXK_NUMPAD_DOWN) StepPicker(-1);
+                    else e.Skip();
+                }));
+                spin_->Bind(wxEVT_SPIN_UP, Guard<wxSpinEvent>([this](wxSpinEvent& e) {
+                    e.Veto();
+                    StepPicker(+1);
+                }));
+                spin_->Bind(wxEVT_SPIN_DOWN, Guard<wxSpinEvent>([this](wxSpinEvent& e) {
+                    e.Veto();
+                    StepPicker(-1);
+                }));
                 break;
             }
         }
@@ -170,40 +187,93 @@ public:
             if (c.kind() == ControlKind::ListBox) static_cast<ListBox&>(c).SetItemHeight(native_->GetCharHeight() + 8);
         }
         native_->Hide();
-        if (time_) time_->Hide();
+        if (spin_) spin_->Hide();
         Sync();
     }
     ~ControlPeer() override {
         Retire(native_);
-        if (time_) Retire(time_);
+        if (spin_) Retire(spin_);
     }
 
     wxWindow* container() override { return native_; }
     wxWindow* native() override { return native_; }
+    std::vector<wxWindow*> natives() const { return spin_ ? std::vector<wxWindow*>{native_, spin_} : std::vector<wxWindow*>{native_}; }
     void Show(bool visible) override {
+        if (visible) FlushRows();
         native_->Show(visible);
-        if (time_) time_->Show(visible);
+        if (spin_) spin_->Show(visible);
     }
     void Move(const Rect& r) override {
-        if (!time_) {
+        if (!spin_) {
             native_->SetSize(ToWx(r));
             return;
         }
         PlacePicker(r.left, r.top, r.width(), r.height());
     }
-    // The time part's spin buttons take much of its width: it gets what it
-    // needs to show its text, the date the rest.
+    // The picker's text, and its spin button at the right, centred on it at
+    // no less than the toolkit's least height.
     void PlacePicker(int x, int y, int width, int height) {
-        const int timeWidth = std::clamp(time_->GetBestSize().x, width * 3 / 5, width * 2 / 3);
-        date_->SetSize(x, y, width - timeWidth, height);
-        time_->SetSize(x + width - timeWidth, y, timeWidth, height);
+        const wxSize best = spin_->GetBestSize();
+        const int spinWidth = std::min(best.x, width / 3), spinHeight = std::max(height, best.y);
+        native_->SetSize(x, y, width - spinWidth, height);
+        spin_->SetSize(x + width - spinWidth, y - (spinHeight - height) / 2, spinWidth, spinHeight);
     }
     void Enable(bool on) override {
         native_->Enable(on);
-        if (time_) time_->Enable(on);
+        if (spin_) spin_->Enable(on);
     }
     void SetCaption(std::string_view) override { Sync(); }
     void ControlChanged() override { Sync(); }
+    void ListInserted(int first, int count) override {
+        auto& l = static_cast<ListBox&>(control_);
+        wxItemContainer* items = Items();
+        if (!items || count <= 0) return;
+        // The toolkit's list takes one row in time linear in its length:
+        // rows added at the end wait, and go in one call.
+        if (first == static_cast<int>(items->GetCount()) + pending_ && l.count() == first + count) {
+            pending_ += count;
+            if (!flushQueued_) {
+                flushQueued_ = true;
+                Later([this] {
+                    flushQueued_ = false;
+                    FlushRows();
+                });
+            }
+            return;
+        }
+        // The model moved past the waiting rows: take them all.
+        if (pending_ || first < 0 || first > static_cast<int>(items->GetCount()) ||
+            static_cast<int>(items->GetCount()) + count != l.count()) {
+            ListReset();
+            return;
+        }
+        wxArrayString rows;
+        rows.reserve(static_cast<std::size_t>(count));
+        for (int i = first; i < first + count; ++i) rows.Add(Text(l.String(i)));
+        syncing_ = true;
+        if (first == static_cast<int>(items->GetCount())) items->Append(rows);
+        else items->Insert(rows, static_cast<unsigned>(first));
+        syncing_ = false;
+    }
+    void ListDeleted(int index) override {
+        wxItemContainer* items = Items();
+        if (!items || pending_ || index < 0 || index >= static_cast<int>(items->GetCount()) ||
+            static_cast<int>(items->GetCount()) - 1 != static_cast<ListBox&>(control_).count()) {
+            ListReset();
+            return;
+        }
+        syncing_ = true;
+        items->Delete(static_cast<unsigned>(index));
+        syncing_ = false;
+    }
+    void ListReset() override {
+        if (!Items()) return;
+        pending_ = 0;
+        syncing_ = true;
+        SetAllRows();
+        syncing_ = false;
+        Sync();
+    }
 
     Control& control() const { return control_; }
     // Selections change without events: read them before a button acts.
@@ -218,6 +288,58 @@ public:
 
 private:
     void PullSelections();
+    // A spin button whose every click reports: the model keeps the position
+    // and the limits (an up-down's handler may go past them), so the native
+    // stays in the middle of a range no click reaches the end of.
+    static wxSpinButton* NewSpin(wxWindow* parent, const wxPoint& pos) {
+        auto* s = new wxSpinButton(parent, wxID_ANY, pos, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+        s->SetRange(-kSpinHalfRange, kSpinHalfRange);
+        s->SetValue(0);
+        return s;
+    }
+    static constexpr int kSpinHalfRange = 1 << 20;
+    void StepPicker(int delta) {
+        auto* t = static_cast<wxTextCtrl*>(native_);
+        const long caret = t->GetInsertionPoint();
+        if (!static_cast<DateTimePicker&>(control_).UserStep(static_cast<std::size_t>(std::max(caret, 0L)), delta)) return;
+        t->SetInsertionPoint(caret);  // the step showed the new time; the caret stays in its field
+    }
+    // Text the code page cannot hold is not taken: the control shows the model's again, and the user is told.
+    void Refuse(char32_t c) {
+        Sync();
+        RefuseCharacter(native_, c);
+    }
+    // The rows of a list or combo box; null for other controls.
+    wxItemContainer* Items() const {
+        const ControlKind k = control_.kind();
+        return k == ControlKind::ListBox || k == ControlKind::ComboBox ? dynamic_cast<wxItemContainer*>(native_) : nullptr;
+    }
+    // The rows that wait, appended in one call.
+    void FlushRows() {
+        wxItemContainer* items = Items();
+        if (!items || pending_ == 0) return;
+        auto& l = static_cast<ListBox&>(control_);
+        const int first = static_cast<int>(items->GetCount());
+        pending_ = 0;
+        syncing_ = true;
+        if (first > l.count()) {
+            SetAllRows();
+        } else {
+            wxArrayString rows;
+            rows.reserve(static_cast<std::size_t>(l.count() - first));
+            for (int i = first; i < l.count(); ++i) rows.Add(Text(l.String(i)));
+            items->Append(rows);
+        }
+        syncing_ = false;
+    }
+    // The toolkit's bulk set: one pass however long the list.
+    void SetAllRows() {
+        auto& l = static_cast<ListBox&>(control_);
+        wxArrayString rows;
+        rows.reserve(static_cast<std::size_t>(l.count()));
+        for (int i = 0; i < l.count(); ++i) rows.Add(Text(l.String(i)));
+        Items()->Set(rows);
+    }
 
     void Sync() {
         if (syncing_) return;
@@ -249,13 +371,15 @@ private:
             }
             case ControlKind::ListBox:
             case ControlKind::ComboBox: {
-                auto* items = dynamic_cast<wxItemContainer*>(native_);
                 auto& l = static_cast<ListBox&>(control_);
-                wxArrayString lines;
-                for (int i = 0; i < l.count(); ++i) lines.Add(Text(l.String(i)));
-                bool same = static_cast<int>(items->GetCount()) == l.count();
-                for (int i = 0; same && i < l.count(); ++i) same = items->GetString(static_cast<unsigned>(i)) == lines[static_cast<std::size_t>(i)];
-                if (!same) items->Set(lines);
+                if (pending_) {
+                    syncing_ = false;
+                    FlushRows();
+                    syncing_ = true;
+                }
+                // Rows follow the model by ListInserted and the rest; a count that
+                // differs (rows added before the native existed) takes them all.
+                if (static_cast<int>(Items()->GetCount()) != l.count()) SetAllRows();
                 if (auto* list = dynamic_cast<wxListBox*>(native_)) {
                     for (int i = 0; i < l.count(); ++i) {
                         if (list->IsSelected(i) != l.selected(i)) {
@@ -283,17 +407,15 @@ private:
                 s->SetValue(b.position());
                 break;
             }
-            case ControlKind::UpDown: {
-                auto& u = static_cast<UpDown&>(control_);
-                auto* s = static_cast<wxSpinButton*>(native_);
-                s->SetRange(std::min(u.low(), u.high()), std::max(u.low(), u.high()));
-                s->SetValue(std::clamp(u.position(), std::min(u.low(), u.high()), std::max(u.low(), u.high())));
-                break;
-            }
+            case ControlKind::UpDown: static_cast<wxSpinButton*>(native_)->SetValue(0); break;
             case ControlKind::DateTimePicker: {
-                const wxDateTime t = ToWxTime(static_cast<DateTimePicker&>(control_).time());
-                date_->SetValue(t);
-                time_->SetValue(t);
+                auto* t = static_cast<wxTextCtrl*>(native_);
+                const wxString shown = Text(static_cast<DateTimePicker&>(control_).Text());
+                if (t->GetValue() != shown) {
+                    const long caret = t->GetInsertionPoint();
+                    t->ChangeValue(shown);
+                    t->SetInsertionPoint(std::min(caret, t->GetLastPosition()));
+                }
                 break;
             }
         }
@@ -302,9 +424,10 @@ private:
 
     Control& control_;
     wxWindow* native_ = nullptr;
-    wxDatePickerCtrl* date_ = nullptr;
-    wxTimePickerCtrl* time_ = nullptr;
+    wxSpinButton* spin_ = nullptr;  // a date-time picker's
     bool syncing_ = false;
+    int pending_ = 0;  // rows at the model's end the native list has not yet taken
+    bool flushQueued_ = false;
 };
 
 void ControlPeer::PullSelections() {
@@ -335,3 +458,40 @@ Size CheckBoxSize(std::string_view caption) {
 }
 
 }  // namespace platform::ui
+
+namespace platform::ui::wxtest {
+
+bool ClickNative(Window& control) {
+    auto* p = dynamic_cast<ControlPeer*>(control.peer());
+    if (!p) return false;
+    wxWindow* n = p->native();
+    wxEventType type = wxEVT_NULL;
+    int value = 0;
+    if (auto* box = dynamic_cast<wxCheckBox*>(n)) {
+        box->SetValue(!box->GetValue());
+        type = wxEVT_CHECKBOX;
+        value = box->GetValue();
+    } else if (dynamic_cast<wxButton*>(n)) {
+        type = wxEVT_BUTTON;
+    } else {
+        return false;
+    }
+    wxCommandEvent e(type, n->GetId());
+    e.SetInt(value);
+    e.SetEventObject(n);
+    n->HandleWindowEvent(e);
+    return true;
+}
+
+bool ClickNativeSpin(Window& control, int delta) {
+    auto* p = dynamic_cast<ControlPeer*>(control.peer());
+    wxSpinButton* s = nullptr;
+    for (wxWindow* w : p ? p->natives() : std::vector<wxWindow*>{})
+        if (!s) s = dynamic_cast<wxSpinButton*>(w);
+    if (!s || !GTK_IS_SPIN_BUTTON(s->GetHandle())) return false;
+    // What an arrow click does: a step that the adjustment's limits may swallow.
+    gtk_spin_button_spin(GTK_SPIN_BUTTON(s->GetHandle()), delta > 0 ? GTK_SPIN_STEP_FORWARD : GTK_SPIN_STEP_BACKWARD, 1);
+    return true;
+}
+
+}  // namespace platform::ui::wxtest

@@ -28,7 +28,7 @@ public:
         dialog_->Bind(wxEVT_CHAR_HOOK, Guard<wxKeyEvent>([this](wxKeyEvent& e) {
             const int key = e.GetKeyCode();
             if (key == WXK_ESCAPE) {
-                Later([this] { model_.SendCommand(IdCancel); });
+                Later([this] { model_.ControlCommand(IdCancel); });
                 return;
             }
             // A focused button takes Enter itself, as it does on Windows.
@@ -40,7 +40,7 @@ public:
                 e.Skip();
                 return;
             }
-            Later([this, button] { model_.SendCommand(button); });
+            Later([this, button] { model_.ControlCommand(button); });
         }));
     }
     ~DialogPeer() override {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ void Drain();
 // The program's strings are Windows-1252, as its files are; the toolkit's are Unicode.
 wxString Text(std::string_view s);
 std::string Ansi(const wxString& s);
+// What a user typed or pasted into a control, in Windows-1252: nullopt when
+// it holds a character the code page lacks (the first one in refused), which
+// is refused rather than stored as "?".
+std::optional<std::string> AnsiFromUser(const wxString& s, char32_t& refused);
+// Tells the user, over w's window, that the character cannot be taken.
+void RefuseCharacter(wxWindow* w, char32_t c);
 inline wxRect ToWx(const Rect& r) { return {r.left, r.top, r.width(), r.height()}; }
 
 class WxPeer : public backend::Peer {
