@@ -46,7 +46,8 @@ protected:
     myFrame* frame_ = nullptr;
 };
 
-constexpr const char* kTwoLines = "# sea, then land\n0 0 0 64 100 255\n0 128 100 228 0 0\n";
+// Two bands, then a note the reader stops at; CRLF line ends.
+constexpr const char* kTwoLines = "0 0 0 64 100 255\r\n0 128 100 228 0 0\r\n# land bands to come\r\n";
 
 TEST_F(HueEditorOnTheFrame, ATypedValueReachesTheSavedFile) {
     struct Case {
@@ -65,6 +66,7 @@ TEST_F(HueEditorOnTheFrame, ATypedValueReachesTheSavedFile) {
         EditHue* e = OpenEditor(kTwoLines);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->parent(), frame_);
+        ASSERT_EQ(e->shownLines(), 2);
         Click(*e, 1, c.cell);
         ASSERT_NE(e->cellEdit(), nullptr);
         e->cellEdit()->UserSetText(c.typed);
@@ -72,7 +74,9 @@ TEST_F(HueEditorOnTheFrame, ATypedValueReachesTheSavedFile) {
         EXPECT_EQ(e->spin()->position(), c.stored);
         e->CmOkay();
         const std::string saved = TempDir::Read("T.HUE");
-        EXPECT_EQ(saved.substr(0, 17), "# sea, then land\n");  // the comment stays
+        // The untouched line and the note stay as they were.
+        EXPECT_EQ(saved.substr(0, 18), "0 0 0 64 100 255\r\n");
+        EXPECT_TRUE(saved.ends_with("\r\n# land bands to come\r\n")) << saved;
         const std::vector<HueLine> lines = ReadHueLines("T.HUE");
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[1][static_cast<std::size_t>(c.field)], c.stored);
@@ -84,6 +88,7 @@ TEST_F(HueEditorOnTheFrame, ATypedValueIsTakenWhenAnotherCellIsClicked) {
     EditHue* e = OpenEditor(kTwoLines);
     ASSERT_NE(e, nullptr);
     Click(*e, 0, 21);  // end blue of line 0
+    ASSERT_NE(e->cellEdit(), nullptr);
     e->cellEdit()->UserSetText("12");
     Click(*e, 1, 0);
     EXPECT_EQ(e->lines()[0][5], 12);
@@ -93,6 +98,7 @@ TEST_F(HueEditorOnTheFrame, ATypedValueIsTakenWhenAnotherCellIsClicked) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0][5], 12);
     EXPECT_EQ(lines[1][0], 34);
+    EXPECT_TRUE(TempDir::Read("T.HUE").ends_with("\r\n# land bands to come\r\n"));
 }
 
 TEST_F(HueEditorOnTheFrame, AValueThatIsNoColourIsRefusedAndTheFileKept) {
@@ -101,6 +107,7 @@ TEST_F(HueEditorOnTheFrame, AValueThatIsNoColourIsRefusedAndTheFileKept) {
         EditHue* e = OpenEditor(kTwoLines);
         ASSERT_NE(e, nullptr);
         Click(*e, 1, 0);
+        ASSERT_NE(e->cellEdit(), nullptr);
         e->cellEdit()->UserSetText(typed);
         EXPECT_EQ(e->lines()[1][0], 0);
         const std::size_t boxes = hl::MessageBoxCalls().size();
