@@ -8,6 +8,7 @@
 #include "app/display_commands.h"
 #include "app/prompt_dialogs.h"
 #include "core/config.h"
+#include "core/helpers.h"
 #include "core/view.h"
 
 namespace ui = platform::ui;
@@ -218,6 +219,14 @@ void demDialog::CmOk() {
         if (!ReadNumber(f, kNumberChars)) return;
         if (!(f.value > 0)) return Refuse(std::string(f.label) + " must be greater than 0.");
     }
+    // QUORVEL.INI and the view keep these as one word each.
+    for (const Folder& f : kFolders)
+        if (const auto* e = Item<ui::Edit>(f.id))
+            if (const std::string p = StoredTextProblem(e->Text(kFolderChars), TextReach::Word); !p.empty())
+                return Refuse(std::string("The ") + f.label + " location " + p + ".");
+    if (const auto* e = Item<ui::Edit>(kHueFileEdit))
+        if (const std::string p = StoredTextProblem(e->Text(kHueFileChars), TextReach::Word); !p.empty())
+            return Refuse("The hue file name " + p + ".");
 
     for (std::size_t i = 0; i < wholes_.size(); ++i) *wholes_[i].setting = wholes[i];
     for (NumberField& f : slopes_) *f.setting = f.value;

@@ -221,6 +221,7 @@ void myFrame::CmTitle() {
     {
         PauseForDialog hold;
         ok = inputDialog(this, kInputDialogTemplate, title, "Edit Map Title", "Enter new map title", kTitleRoom)
+                 .Storing(TextReach::Line)
                  .Execute() == ui::IdOk;
     }
     if (!ok) return;
@@ -237,7 +238,7 @@ void myFrame::CmTitle() {
 void myFrame::EditConfigText(std::string& text, const char* caption, const char* prompt) {
     {
         PauseForDialog hold;
-        inputDialog(this, kInputDialogTemplate, text, caption, prompt, kLogoRoom).Execute();
+        inputDialog(this, kInputDialogTemplate, text, caption, prompt, kLogoRoom).Storing(TextReach::Line).Execute();
     }
     SaveConfigurationSetting();
     if (viewOpen_) CmRepeat();

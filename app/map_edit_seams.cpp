@@ -40,7 +40,11 @@ bool AppPaneSeams::AskText(childMap& pane, const std::string& caption, const std
                            std::size_t limit) {
     std::string buffer = text;
     const int answer =
-        Held([&] { return inputDialog(&pane, kInputDialogTemplate, buffer, caption, prompt, limit).Execute(); });
+        Held([&] {
+            return inputDialog(&pane, kInputDialogTemplate, buffer, caption, prompt, limit)
+                .Storing(TextReach::Line)
+                .Execute();
+        });
     if (answer != platform::ui::IdOk) return false;
     text = buffer;
     return true;

@@ -66,7 +66,16 @@ void inputDialog::SetupWindow() {
 }
 
 void inputDialog::CmOk() {
-    if (auto* e = Item<ui::Edit>(kInputEdit)) buffer_ = e->Text(maxChars_);
+    const auto* e = Item<ui::Edit>(kInputEdit);
+    if (e && reach_) {
+        const std::string problem = StoredTextProblem(e->Text(maxChars_), *reach_);
+        if (!problem.empty()) {
+            // Stays open with the text, so the user can mend it.
+            ui::MessageBox(this, "The text " + problem + ".", caption_, ui::Buttons::Ok, ui::Icon::Exclamation);
+            return;
+        }
+    }
+    if (e) buffer_ = e->Text(maxChars_);
     Dialog::CmOk();
 }
 

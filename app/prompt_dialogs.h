@@ -1,9 +1,11 @@
 #pragma once
 // Two small prompts: a one-line text and a whole-number magnitude with a spin.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/dialog_conventions.h"
+#include "core/helpers.h"
 #include "platform/ui/dialog.h"
 
 inline constexpr int kInputDialogTemplate = 32516;
@@ -19,6 +21,12 @@ public:
     inputDialog(platform::ui::Window* parent, int templateId, std::string& buffer, std::string caption,
                 std::string prompt = {}, std::size_t maxChars = kMaxText);
     std::size_t maxChars() const { return maxChars_; }
+    // The text goes into a settings or view file read back with that reach:
+    // OK refuses, with a message, what the reader would not get back whole.
+    inputDialog& Storing(TextReach reach) {
+        reach_ = reach;
+        return *this;
+    }
 
 protected:
     void SetupWindow() override;
@@ -28,6 +36,7 @@ private:
     std::string& buffer_;
     std::string caption_, prompt_;
     std::size_t maxChars_;
+    std::optional<TextReach> reach_;
 };
 
 // One magnitude setting: shown as its whole part, read back from the first

@@ -82,9 +82,18 @@ void StringEditDialog::SetupWindow() {
 void StringEditDialog::CmOk() {
     if (head_) {
         const auto* e = Item<ui::Edit>(kListEdit);
+        const std::vector<std::string> lines = SplitEditedLines(e ? e->text() : std::string());
+        // Each name is a line of the view file: one with a tab or another
+        // control character would not come back as it was typed.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string problem = StoredTextProblem(lines[i], TextReach::Line);
+            if (problem.empty()) continue;
+            ui::MessageBox(this, "Line " + std::to_string(i + 1) + " " + problem + ".", title_, ui::Buttons::Ok,
+                           ui::Icon::Exclamation);
+            return;
+        }
         StringListNode* list = nullptr;
-        for (const std::string& line : SplitEditedLines(e ? e->text() : std::string()))
-            AppendStringNode(&list, std::string_view(line));
+        for (const std::string& line : lines) AppendStringNode(&list, std::string_view(line));
         FreeStringList(head_);
         *head_ = list;
     }

@@ -23,9 +23,11 @@ public:
     explicit ConfigWriter(std::FILE* file) : f_(file) {}
     void Section(const char* name) { std::fprintf(f_, "\n%s\n", name); }
     void Blank() { std::fputs("\n", f_); }
-    void Line(const std::string& text) { std::fprintf(f_, "%s\n", text.c_str()); }
+    void Line(const std::string& text) { std::fprintf(f_, "%s\n", InLine("a carried line", text).c_str()); }
     void Flag(const char* key, std::uint8_t flag) { std::fprintf(f_, "%s: %s\n", key, YesNoText(flag ? 1 : 0)); }
-    void Text(const char* key, const std::string& text) { std::fprintf(f_, "%s: %s\n", key, text.c_str()); }
+    void Text(const char* key, const std::string& text) {
+        std::fprintf(f_, "%s: %s\n", key, InLine(key, text).c_str());
+    }
     void Number(const char* key, long long n) { std::fprintf(f_, "%s: %lld\n", key, n); }
     void Real(const char* key, double x) { Text(key, FormatGeneral(x)); }
     void Thickness(const char* key, int n) {
@@ -36,6 +38,14 @@ public:
     }
 
 private:
+    // A control character would break the line (a line feed adds a key) or
+    // hide in it: the line is mended (LineSafeText), and the log says so.
+    static std::string InLine(const char* what, const std::string& text) {
+        if (!HasControlCharacter(text)) return text;
+        DebugLog("%s: a control character in %s is left out of its line", kConfigFileName, what);
+        return LineSafeText(text);
+    }
+
     std::FILE* f_;
 };
 

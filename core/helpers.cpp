@@ -345,6 +345,38 @@ bool ScanLeadingDouble(std::string_view text, double* value, std::size_t* used) 
     return true;
 }
 
+// ---- Texts stored in settings and view files -----------------------------------------
+
+bool IsControlCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 32 || u == 127;
+}
+
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), IsControlCharacter);
+}
+
+std::string StoredTextProblem(std::string_view text, TextReach reach) {
+    if (HasControlCharacter(text)) return "cannot hold a line break, a tab or another control character";
+    if (reach == TextReach::Word && text.find(' ') != std::string_view::npos)
+        return "cannot hold a blank: only the part before it would be read back";
+    return {};
+}
+
+std::string LineSafeText(std::string_view text) {
+    if (!HasControlCharacter(text)) return std::string(text);
+    std::string out;
+    for (char c : text) {
+        if (!IsControlCharacter(c)) out += c;
+        else if (IsSpace(c)) out += ' ';  // a tab or a line break parts words
+    }
+    // Readers skip blanks before a value and some trim them after it: the
+    // text written is the one read back.
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
 // ---- Numbers ---------------------------------------------------------------------
 
 double MasToDegrees(std::int32_t mas) { return mas / 3600000.0; }
@@ -398,13 +430,14 @@ std::set<std::string>& ReportedDataFiles() {
 }
 }  // namespace
 
-void ReportDataFileProblem(std::string_view file, std::string_view problem) {
+bool ReportDataFileProblem(std::string_view file, std::string_view problem) {
     std::string key(file);
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (!ReportedDataFiles().insert(key).second) return;
+    if (!ReportedDataFiles().insert(key).second) return false;
     const std::string line = std::string(file) + ": " + std::string(problem);
     DebugLog("%s", line.c_str());
     std::fprintf(stderr, "Quorview: %s\n", line.c_str());
+    return true;
 }
 
 void ForgetDataFileProblems() { ReportedDataFiles().clear(); }

@@ -87,6 +87,22 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 bool IsSpace(char c);  // the C locale's white space
 
+// ---- Texts stored in settings and view files -----------------------------------------
+
+// How the reader of a key takes its text back: the rest of the line, or one word.
+enum class TextReach { Line, Word };
+// A byte below 32, or 127: it breaks a line or hides in one.
+bool IsControlCharacter(char c);
+bool HasControlCharacter(std::string_view text);
+// Why the text cannot be stored for a reader of that reach, as the end of a
+// sentence that names the field ("cannot hold ..."); empty when it can.
+std::string StoredTextProblem(std::string_view text, TextReach reach);
+// What a writer may put into one line, so that no value breaks its line or
+// adds a key: a tab or line break becomes a blank, any other control
+// character goes, and a text so mended loses the blanks at its ends. A text
+// without control characters is given back as it is.
+std::string LineSafeText(std::string_view text);
+
 // ---- Bounded copies ---------------------------------------------------------------
 
 // How a copied text ends in its buffer. A text field of a fixed-width record
@@ -125,8 +141,9 @@ void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A data file that is missing or damaged: the view draws without it, and
 // "<file>: <problem>" goes once to the debug log and to stderr. Once per file
-// for each view read (ReadViewFile forgets the files already named).
-void ReportDataFileProblem(std::string_view file, std::string_view problem);
+// for each view read (ReadViewFile forgets the files already named); true
+// when this call named it.
+bool ReportDataFileProblem(std::string_view file, std::string_view problem);
 void ForgetDataFileProblems();
 
 // ---- Help text files ----------------------------------------------------------------

@@ -282,11 +282,17 @@ const KeyRule kKeyRules[] = {
 };
 
 void ReadInfoSpot(std::string_view line) {
-    std::string value(FromOffset(line, 18));
+    // Whole, not cut where other lines are: a far place written in full
+    // ("%.2f" of 1e100) would lose its file name and the spot with it.
+    std::string value(line.size() > 18 ? line.substr(18) : std::string_view());
     ValueScanner v(value.c_str());
     double lat, lon;
     std::string file;
-    if (!v.Double(&lat) || !v.Double(&lon) || !v.Word(&file)) return;
+    if (!v.Double(&lat) || !v.Double(&lon) || !v.Word(&file)) {
+        // The next save would drop it: say so.
+        ReportDataFileProblem(gMapName, "information spot not read: " + std::string(line.substr(0, 80)));
+        return;
+    }
     const char* title = v.Rest();
     if (*title) ++title;  // the one character behind the file name
     gInfoSpots.Add(InfoSpot(lat, lon, 0, file, title));

@@ -3,6 +3,7 @@
 #include "core/view.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,24 @@ using namespace view_parts;
 
 namespace {
 
+// A text as one line of the file: a control character would break the line
+// or hide in it, so the line is mended (LineSafeText), and the log says so.
+std::string InLine(const char* key, std::string_view text) {
+    if (!HasControlCharacter(text)) return std::string(text);
+    DebugLog("View %s: a control character in %s is left out of its line", gMapName.c_str(), key);
+    return LineSafeText(text);
+}
+
+// A spot's or label's coordinate as "%.2f" in its width; one whose fixed form
+// would push the line past what the reader takes goes in the shortest form
+// that reads back exactly.
+std::string Coordinate(double value, int width) {
+    if (!(std::fabs(value) >= 1e9)) return FormatFixed(value, 2, width);
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return r.ec == std::errc() ? std::string(buffer, r.ptr) : FormatFixed(value, 2, width);
+}
+
 void WriteList(std::FILE* f, const char* key, const StringListNode* head, bool trim) {
     for (; head; head = head->next) {
         std::string text = head->text;
@@ -25,7 +44,7 @@ void WriteList(std::FILE* f, const char* key, const StringListNode* head, bool t
             TrimTrailingBlanks(text);
             if (text.empty()) continue;
         }
-        std::fprintf(f, "%s: %s\n", key, text.c_str());
+        std::fprintf(f, "%s: %s\n", key, InLine(key, text).c_str());
     }
 }
 
@@ -40,8 +59,8 @@ void WriteSettings(std::FILE* f) {
     std::fprintf(f, "RIGHT LONGITUDE: %s\n", FormatGeneral(gMapEast, 9).c_str());
     std::fprintf(f, "SOUTH LATITUDE: %s\n", FormatGeneral(gMapSouth, 9).c_str());
     std::fprintf(f, "NORTH LATITUDE: %s\n", FormatGeneral(gMapNorth, 9).c_str());
-    std::fprintf(f, "SCREEN SAVE FILE: %s\n", gMapImageFile.c_str());
-    std::fprintf(f, "POPULATION SAVE FILE: %s\n", gPopulationImageFile.c_str());
+    std::fprintf(f, "SCREEN SAVE FILE: %s\n", InLine("SCREEN SAVE FILE", gMapImageFile).c_str());
+    std::fprintf(f, "POPULATION SAVE FILE: %s\n", InLine("POPULATION SAVE FILE", gPopulationImageFile).c_str());
     std::fprintf(f, "XS LATITUDE: %s\n", FormatGeneral(gXsLatitude, 9).c_str());
     std::fprintf(f, "XS LONGITUDE: %s\n", FormatGeneral(gXsLongitude, 9).c_str());
     std::fprintf(f, "SAVE LAT LON: %s %s %s %s\n", FormatGeneral(gImageBounds[0], 9).c_str(),
@@ -89,21 +108,21 @@ void WriteSettings(std::FILE* f) {
     std::fprintf(f, "CONTOUR INTERVAL: %d\n", gContourInterval);
     std::fprintf(f, "BATHYMETRY CONTOUR INTERVAL: %d\n", gBathymetryContourInterval);
     std::fprintf(f, "NUMBER OF BATHYMETRY CONTOUR INTERVALS: %d\n", gBathymetryContourLevels);
-    std::fprintf(f, "TOPO HUE FILE: %s\n", gTopoHueFile.c_str());
-    std::fprintf(f, "TITLE: %s\n", gViewTitle.c_str());
-    std::fprintf(f, "TITLE AT END: %s\n", gViewTitleAtEnd.c_str());
+    std::fprintf(f, "TOPO HUE FILE: %s\n", InLine("TOPO HUE FILE", gTopoHueFile).c_str());
+    std::fprintf(f, "TITLE: %s\n", InLine("TITLE", gViewTitle).c_str());
+    std::fprintf(f, "TITLE AT END: %s\n", InLine("TITLE AT END", gViewTitleAtEnd).c_str());
     for (const InfoSpot& s : gInfoSpots)
-        std::fprintf(f, "INFORMATION SPOT: %s %s %.*s %.*s\n", FormatFixed(s.latitude, 2, 6).c_str(),
-                     FormatFixed(s.longitude, 2, 7).c_str(),
-                     static_cast<int>(::strnlen(s.file, sizeof s.file)), s.file,
-                     static_cast<int>(::strnlen(s.title, sizeof s.title)), s.title);
+        std::fprintf(f, "INFORMATION SPOT: %s %s %s %s\n", Coordinate(s.latitude, 6).c_str(),
+                     Coordinate(s.longitude, 7).c_str(),
+                     InLine("INFORMATION SPOT", std::string_view(s.file, ::strnlen(s.file, sizeof s.file))).c_str(),
+                     InLine("INFORMATION SPOT", std::string_view(s.title, ::strnlen(s.title, sizeof s.title))).c_str());
     WriteFlag(f, "EVENT LABELS", gShowEventLabels);
     for (const auto& label : gEventLabels) {
         if (!label) continue;
         std::fputs("EVENT LABEL: ", f);
         label->WriteLine(f);
     }
-    std::fprintf(f, "INFORMATION: %s\n", gViewInformation.c_str());
+    std::fprintf(f, "INFORMATION: %s\n", InLine("INFORMATION", gViewInformation).c_str());
     std::fprintf(f, "BACKGROUND COLOR: %d\n", gBackgroundColor);
     std::fprintf(f, "BORDER COLOR: %d\n", gBorderColor);
     WriteFlag(f, "HIGHWAYS", gShowHighways);
@@ -111,13 +130,13 @@ void WriteSettings(std::FILE* f) {
     WriteList(f, "LINE FILE", gLineFiles, false);
     WriteList(f, "TEXT FILE", gTextFiles, false);
     WriteList(f, "SYMBOL FILE", gSymbolFiles, false);
-    std::fprintf(f, "EVENT FILE: %s\n", gEventFileName.c_str());
-    std::fprintf(f, "ERUPTION FILE: %s\n", gEruptionFileName.c_str());
+    std::fprintf(f, "EVENT FILE: %s\n", InLine("EVENT FILE", gEventFileName).c_str());
+    std::fprintf(f, "ERUPTION FILE: %s\n", InLine("ERUPTION FILE", gEruptionFileName).c_str());
     WriteFlag(f, "EARTHQUAKES", gShowEarthquakes || gEarthquakesHeldOff);
     WriteFlag(f, "VOLCANOES", gShowEruptions || gEruptionsHeldOff);
     WriteFlag(f, "VOLCANO NAMES", gShowVolcanoNames);
     WriteFlag(f, "VOLCANOS RED AT END", gVolcanoesRedAtEnd);
-    std::fprintf(f, "HISTORICAL EVENT FILE: %s\n", gHistoricalEventFile.c_str());
+    std::fprintf(f, "HISTORICAL EVENT FILE: %s\n", InLine("HISTORICAL EVENT FILE", gHistoricalEventFile).c_str());
     std::fprintf(f, "TOPO: %d\n", gTopo);
     WriteFlag(f, "LABELS", gShowLabels);
     WriteFlag(f, "LAT LON LINES", gShowLatLonLines);
@@ -185,8 +204,9 @@ bool WriteViewFile() {
 }
 
 void EventLabelRecord::WriteLine(std::FILE* file) const {
-    std::fprintf(file, "%04d/%02d/%02d %02d:%02d:%02d %s %s %.*s\n", time.Year(), time.Month(), time.Day(),
-                 time.Hour(), time.Minute(), time.Second(), FormatFixed(latitude, 2, 6).c_str(),
-                 FormatFixed(longitude, 2, 7).c_str(), static_cast<int>(::strnlen(text, sizeof text)), text);
+    std::fprintf(file, "%04d/%02d/%02d %02d:%02d:%02d %s %s %s\n", time.Year(), time.Month(), time.Day(),
+                 time.Hour(), time.Minute(), time.Second(), Coordinate(latitude, 6).c_str(),
+                 Coordinate(longitude, 7).c_str(),
+                 InLine("EVENT LABEL", std::string_view(text, ::strnlen(text, sizeof text))).c_str());
 }
 

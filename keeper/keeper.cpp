@@ -209,6 +209,9 @@ void smFrame::CmPollDirectory() {
                        " characters; it is left as it was.");
         return;
     }
+    if (HasControlCharacter(text))
+        return Tell(this, "The poll directory cannot contain a line break or another control character; it is "
+                          "left as it was.");
     if (text.find_first_of(" \t") != std::string::npos) {
         // QUORVEL.INI keeps it as one word: the rest would be lost at the next start.
         Tell(this, "The poll directory cannot contain blanks; it is left as it was.");

@@ -337,7 +337,9 @@ bool childMap::DrawBaseMap(StringListNode* mapFiles, int left, int top, int righ
     }
 
     if (populationFirst) DrawPopulation(dc, *this, gPopulationFile);
-    if (gMapView && gRedrawMap && gTopo != 0 && !population) DrawTerrain(dc, *this, this);
+    // A map over a short or refused elevation grid is drawn, never cached.
+    bool terrainWhole = true;
+    if (gMapView && gRedrawMap && gTopo != 0 && !population) terrainWhole = DrawTerrain(dc, *this, this);
 
     DrawBevelFrame(dc, {-3, -3, gMapWidth + 3, gMapHeight + 3}, kNoColor, true, 3, 0);
 
@@ -361,7 +363,7 @@ bool childMap::DrawBaseMap(StringListNode* mapFiles, int left, int top, int righ
 
     // A reused image is not written again, so it never drifts through
     // repeated compression.
-    if (gMapView && !imageFile.empty() && (gRedrawMap || populationFirst)) {
+    if (gMapView && terrainWhole && !imageFile.empty() && (gRedrawMap || populationFirst)) {
         if (populationFirst && !gPopulationImageFile.empty())
             imageFile = PopulationCacheImageName(gPopulationImageFile);
         SaveCachedImage(imageFile);

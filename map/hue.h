@@ -3,6 +3,7 @@
 // red, green and blue), stacked into the 496-entry terrain palette.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,33 @@ platform::gfx::Color HueRampColor(const HueLine& line, int shade);
 // The 16 colours that follow the last band read.
 extern const platform::gfx::Color kStandardColors[16];
 
+// A group of six numbers and the bytes of the text it was read from.
+struct HueGroup {
+    HueLine values{};
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+// The groups a reader takes from a hue text: whole numbers after white space,
+// up to the first text that is not one. stop is where reading ended; stopLine
+// the 1-based line of that text, 0 when only white space was left.
+struct HueScan {
+    std::vector<HueGroup> groups;
+    std::size_t stop = 0;
+    int stopLine = 0;
+};
+HueScan ScanHueText(std::string_view text);
+// The text with each group whose values lines[i] changes written anew as six
+// "%3d " fields; every other byte (comments, blanks, line ends, the groups
+// left alone) stays as it was.
+std::string HueTextWith(std::string_view text, const std::vector<HueGroup>& groups, const std::vector<HueLine>& lines);
+
+// The whole hue file found as a data file; nullopt when there is none or it
+// cannot be read (exists tells the two apart).
+std::optional<std::string> ReadHueText(std::string_view name, bool* exists = nullptr);
 // Every group of six numbers of the file, in order; empty when it cannot be opened.
 std::vector<HueLine> ReadHueLines(std::string_view name, bool* opened = nullptr);
+// The text as it stands, through the safe writer.
+[[nodiscard]] bool WriteHueText(const std::string& name, std::string_view text);
 // Each line as six "%3d " fields and a newline, through the safe writer.
 [[nodiscard]] bool WriteHueLines(const std::string& name, const std::vector<HueLine>& lines);
 

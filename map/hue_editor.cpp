@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
+#include "core/helpers.h"
 #include "core/view.h"
 #include "map/child_map.h"
 #include "map/draw.h"
@@ -32,6 +34,17 @@ int FieldOfCell(int cell) {
     return -1;
 }
 
+// A typed value: a whole number of 0..255, blanks around it allowed.
+std::optional<int> HueValueOf(std::string_view text) {
+    long long v = 0;
+    std::size_t used = 0;
+    if (!ScanLeadingInteger(text, 10, &v, &used)) return std::nullopt;
+    for (std::size_t i = used; i < text.size(); ++i)
+        if (!IsSpace(text[i])) return std::nullopt;
+    if (v < 0 || v > 255) return std::nullopt;
+    return static_cast<int>(v);
+}
+
 }  // namespace
 
 const ui::ResponseTable& EditHue::Table() {
@@ -40,6 +53,7 @@ const ui::ResponseTable& EditHue::Table() {
         R::Command(ui::IdOk, &EditHue::CmOkay),
         R::Command(ui::IdCancel, &EditHue::CmCancel),
         R::Notify(kHueSpinId, ui::NotifyCode::Spin, &EditHue::EvDeltaPos),
+        R::Notify(kHueSpinId, ui::NotifyCode::TextChanged, &EditHue::EvCellChange),
     });
     return table;
 }
@@ -47,11 +61,26 @@ const ui::ResponseTable& EditHue::Table() {
 EditHue::EditHue(ui::Window* parent, const std::string& hueFile) : ui::Window(parent, hueFile), hueFile_(hueFile) {
     SetStyle(st::kPopup | st::kBorder | st::kCaption | st::kSysMenu | st::kVisible);
     MoveWindow(ui::Rect::FromSize(100, 100, 700, 600));
-    lines_ = ReadHueLines(hueFile);
+    bool exists = false;
+    std::optional<std::string> text = ReadHueText(hueFile, &exists);
+    unreadable_ = exists && !text;
+    HueScan scan;
+    if (text) {
+        text_ = std::move(*text);
+        scan = ScanHueText(text_);
+    }
+    groups_ = scan.groups;
+    for (const HueGroup& g : groups_) lines_.push_back(g.values);
     okay_ = new ui::Button(this, ui::ControlKind::DefaultButton, ui::IdOk, "Okay", 0, ui::Rect::FromSize(40, 560, 60, 25));
     cancel_ = new ui::Button(this, ui::ControlKind::Button, ui::IdCancel, "Cancel", 0,
                              ui::Rect::FromSize(600, 560, 60, 25));
     fileName_ = new ui::Edit(this, ui::ControlKind::Edit, 0, hueFile, 0, ui::Rect::FromSize(40, 5, 160, 23));
+    std::string note;
+    if (unreadable_) note = hueFile + " cannot be read; Okay leaves it as it is.";
+    else if (scan.stopLine > 0)
+        note = "Line " + std::to_string(scan.stopLine) + " and after are not read; Okay keeps them as they are.";
+    if (!note.empty())
+        note_ = new ui::Static(this, ui::ControlKind::Static, 0, note, 0, ui::Rect::FromSize(210, 8, 460, 20));
 }
 
 void EditHue::SetupWindow() { ui::Window::SetupWindow(); }
@@ -85,9 +114,6 @@ void EditHue::Paint(ui::BackBuffer& buffer, const ui::Rect&) {
     const Grid g = GridOf();
     for (int line = 0; line < n; ++line) {
         const HueLine& l = lines_[static_cast<std::size_t>(line)];
-        const ui::Rect first = CellRect(line, 0);
-        DrawNumberLabel(dc, g.cellWidth, first.top, gLegendFont, line + 1 - gBathymetryContourLevels, HJust::Left,
-                        VJust::Top, kWhiteColor);
         for (int cell = 0; cell < kCellsPerRow; ++cell) {
             const ui::Rect r = CellRect(line, cell);
             const int field = FieldOfCell(cell);
@@ -100,9 +126,17 @@ void EditHue::Paint(ui::BackBuffer& buffer, const ui::Rect&) {
                 fill = HueRampColor(l, cell - 3);
             }
             dc.FillRect(r, gfx::Brush::Solid(fill));
-            if (field >= 0)
-                DrawNumberLabel(dc, r.left + 2, r.top + 2, gLegendFont, l[static_cast<std::size_t>(field)], HJust::Left,
-                                VJust::Top, kWhiteColor);
+        }
+        // Texts after the row's cells, so no neighbouring cell paints over a wide one.
+        const ui::Rect first = CellRect(line, 0);
+        DrawNumberLabel(dc, g.left - 2, first.top, gLegendFont, line + 1 - gBathymetryContourLevels, HJust::Right,
+                        VJust::Top, kWhiteColor);
+        for (int cell = 0; cell < kCellsPerRow; ++cell) {
+            const int field = FieldOfCell(cell);
+            if (field < 0) continue;
+            const ui::Rect r = CellRect(line, cell);
+            DrawNumberLabel(dc, r.left + 2, r.top + 2, gLegendFont, l[static_cast<std::size_t>(field)], HJust::Left,
+                            VJust::Top, kWhiteColor);
         }
     }
 }
@@ -117,6 +151,7 @@ void EditHue::CloseCellEditor() {
 }
 
 void EditHue::EvLButtonDown(ui::Point p, std::uint32_t) {
+    if (!TakeTypedValue()) return;
     CloseCellEditor();
     const int n = shownLines();
     if (n == 0) return;
@@ -145,19 +180,48 @@ void EditHue::EvLButtonDown(ui::Point p, std::uint32_t) {
 
 void EditHue::EvRButtonDown(ui::Point, std::uint32_t) {}
 
-void EditHue::EvDeltaPos(ui::Notification& n) {
-    n.refuse = true;  // the position is set here, held to the range
-    if (!spin_ || selectedLine_ < 0 || selectedLine_ >= static_cast<int>(lines_.size())) return;
-    const int value = std::clamp(spin_->position() + n.delta, 0, 255);
-    if (cellEdit_) cellEdit_->SetText(ValueText(value));
-    spin_->SetPosition(value);
+void EditHue::SetSelectedValue(int value) {
+    if (selectedLine_ < 0 || selectedLine_ >= static_cast<int>(lines_.size())) return;
     lines_[static_cast<std::size_t>(selectedLine_)][static_cast<std::size_t>(selectedField_)] = value;
+    if (spin_) spin_->SetPosition(value);
     Invalidate();
 }
 
+void EditHue::EvDeltaPos(ui::Notification& n) {
+    n.refuse = true;  // the position is set here, held to the range
+    if (!spin_) return;
+    const int value = std::clamp(spin_->position() + n.delta, 0, 255);
+    if (cellEdit_) cellEdit_->SetText(ValueText(value));
+    SetSelectedValue(value);
+}
+
+void EditHue::EvCellChange(ui::Notification&) {
+    if (!cellEdit_) return;
+    if (const std::optional<int> v = HueValueOf(cellEdit_->text())) SetSelectedValue(*v);
+}
+
+bool EditHue::TakeTypedValue() {
+    if (!cellEdit_) return true;
+    const std::optional<int> v = HueValueOf(cellEdit_->text());
+    if (!v) {
+        ui::MessageBox(this, "\"" + cellEdit_->text() + "\" is not a whole number from 0 to 255.", "Problem in colour value",
+                       ui::Buttons::Ok, ui::Icon::Exclamation);
+        return false;
+    }
+    SetSelectedValue(*v);
+    return true;
+}
+
 void EditHue::CmOkay() {
+    if (!TakeTypedValue()) return;
+    if (unreadable_) {
+        ui::MessageBox(this, hueFile_ + " could not be read, so it is not written.", "Can't write file", ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        CloseWindow(ui::IdOk);
+        return;
+    }
     const std::string name = fileName_ ? fileName_->text() : hueFile_;
-    if (name.empty() || !WriteHueLines(name, lines_))
+    if (name.empty() || !WriteHueText(name, HueTextWith(text_, groups_, lines_)))
         ui::MessageBox(this, "File write error", "Can't write file", ui::Buttons::Ok, ui::Icon::Exclamation);
     CloseWindow(ui::IdOk);
 }

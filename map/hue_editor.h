@@ -1,6 +1,8 @@
 #pragma once
 // The hue editor: every ramp of a hue file as a row of colour cells; a click
-// on a start or end value opens an up-down on it, Okay writes the file.
+// on a start or end value opens an up-down on it, Okay writes the file. What
+// it does not show (comments, text it cannot read, groups past 32) goes back
+// to the file byte for byte.
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ public:
     platform::ui::UpDown* spin() const { return spin_; }
     platform::ui::Edit* cellEdit() const { return cellEdit_; }
     platform::ui::Edit* fileNameEdit() const { return fileName_; }
+    // The note naming the line where reading stopped; null when all was read.
+    platform::ui::Static* note() const { return note_; }
     // The rows shown (the first 32 lines); the rest are kept and written back.
     int shownLines() const;
     // The cell rectangle of a shown line's field, in client pixels; empty when none.
@@ -29,6 +33,7 @@ public:
     void CmOkay();
     void CmCancel();
     void EvDeltaPos(platform::ui::Notification& n);
+    void EvCellChange(platform::ui::Notification& n);
 
 protected:
     void SetupWindow() override;
@@ -42,13 +47,20 @@ private:
     };
     Grid GridOf() const;
     void CloseCellEditor();
+    void SetSelectedValue(int value);
+    // False (and said) when the open cell holds no whole number of 0..255.
+    bool TakeTypedValue();
 
     platform::ui::Button* okay_ = nullptr;
     platform::ui::Button* cancel_ = nullptr;
     platform::ui::Edit* fileName_ = nullptr;
     platform::ui::UpDown* spin_ = nullptr;
     platform::ui::Edit* cellEdit_ = nullptr;
+    platform::ui::Static* note_ = nullptr;
     std::string hueFile_;
+    std::string text_;               // the file as read
+    std::vector<HueGroup> groups_;   // where each line lies in it
+    bool unreadable_ = false;        // the file exists but could not be read
     std::vector<HueLine> lines_;  // in file order, every one
     int selectedLine_ = -1;
     int selectedField_ = 0;

@@ -1,6 +1,7 @@
 #include "map/info_spots.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/config.h"
@@ -115,4 +116,9 @@ void childMap::DrawInfoSpots(bool highlighted) {
         UpdatePosition(s, *this);
         if (shown) DrawSpot(s, *screen_, mask_.get(), highlighted);
     }
+}
+
+bool SpotOnMap(double latitude, double longitude) {
+    return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
+           std::fabs(longitude) <= 540;
 }

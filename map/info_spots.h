@@ -12,6 +12,9 @@ inline constexpr int kSpotIconHalf = 16;  // the icon is 32 x 32 around the poin
 inline constexpr int kSpotHitHalf = 26;
 inline constexpr std::size_t kSpotFileMax = sizeof(InfoSpot::file) - 1;
 
+// Whether a new spot may be made here: a place on the globe, its longitude
+// taken round the date line at most once.
+bool SpotOnMap(double latitude, double longitude);
 // The point by the view kind, then the icon and hit boxes around it. A spot
 // the view cannot place keeps its old point and is not drawn.
 void UpdatePosition(InfoSpot& spot, Proj& proj);

@@ -358,6 +358,11 @@ void childMap::NewInfoSpot(ui::Point q) {
     PaneSeams().Click(*this);
     double lat = 0, lon = 0;
     PointToLatLon(q, &lat, &lon, false);
+    if (!SpotOnMap(lat, lon)) {
+        ui::MessageBox(this, "An information spot must lie on the map; this point has no place on it.", "",
+                       ui::Buttons::Ok, ui::Icon::Exclamation);
+        return;
+    }
     ui::FileDialogData data;
     data.filter = "Info files (*.txt)|*.txt|";
     if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Open, data)) return;

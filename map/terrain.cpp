@@ -437,6 +437,7 @@ void TerrainRenderer::DrawTerrain() {
     if (m && m->storage == ModelStorage::SingleFile && FindDataFile(where).empty()) {
         ReportDataFileProblem(where.empty() ? std::string(m->locationKey) : where,
                               where.empty() ? "no file named; drawn without terrain" : "missing; drawn without terrain");
+        complete_ = false;
         gBaseElevations.clear();
         return;
     }
@@ -467,9 +468,11 @@ void TerrainRenderer::DrawTerrain() {
     gBaseElevations.clear();
 }
 
-void DrawTerrain(gfx::DrawContext& dc, const Proj& proj, platform::ui::Window* owner) {
+bool DrawTerrain(gfx::DrawContext& dc, const Proj& proj, platform::ui::Window* owner) {
     PrepareTerrainPalette();
     gfx::StateSaver keep(dc);
     dc.IntersectClip({0, 0, gMapWidth, gMapHeight});
-    TerrainRenderer(dc, proj, owner).DrawTerrain();
+    TerrainRenderer renderer(dc, proj, owner);
+    renderer.DrawTerrain();
+    return renderer.complete();
 }

@@ -39,6 +39,14 @@ const std::string& ModelLocation(int topo);
 // Whether a model's data can be found: its file, or its folder named.
 bool ModelAvailable(int topo);
 
+// The world 5-minute grid: 4320 columns of 2160 rows, two bytes a cell.
+inline constexpr long long kEtopo5Columns = 4320;
+inline constexpr long long kEtopo5Bytes = kEtopo5Columns * 2160 * 2;
+// Columns of a 5-minute file of this size: 4320 for the world grid and for a
+// short copy of it (its missing rows read as 0); size / 4320 for a whole grid
+// of 2160 rows of another width; 0 when the size fits no grid.
+long long Etopo5Columns(long long size);
+
 // The model AUTO TERRAIN picks for a map of these corners and height in pixels.
 int AutoTerrainModel(double north, double south, double west, double east, int mapHeight);
 // The pick, or the World 5-minute model where the pick's data is absent and it is not.
@@ -84,6 +92,9 @@ public:
     TerrainRenderer(platform::gfx::DrawContext& dc, const Proj& proj, platform::ui::Window* owner);
 
     void DrawTerrain();
+    // False when the grid drawn was short, refused or missing: such a picture
+    // is not one to keep.
+    bool complete() const { return complete_; }
 
     // Row-major grid over pixels [x0, x1) x [y0, y1).
     void ShadeGridRows(const std::string& file, int x0, int x1, int y0, int y1, double westOffset, double north,
@@ -122,7 +133,9 @@ private:
     platform::gfx::DrawContext& dc_;
     const Proj& proj_;
     platform::ui::Window* owner_;
+    bool complete_ = true;
 };
 
-// The pane's terrain step: palette, then the drawing, on the map area.
-void DrawTerrain(platform::gfx::DrawContext& dc, const Proj& proj, platform::ui::Window* owner);
+// The pane's terrain step: palette, then the drawing, on the map area; false
+// when the terrain drawn is not whole (see TerrainRenderer::complete).
+[[nodiscard]] bool DrawTerrain(platform::gfx::DrawContext& dc, const Proj& proj, platform::ui::Window* owner);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/config.h"
@@ -100,10 +101,33 @@ void TerrainRenderer::DrawWorldGrid(const std::string& file, double firstLongitu
     }
 }
 
+long long Etopo5Columns(long long size) {
+    if (size <= 0) return 0;
+    if (size < kEtopo5Bytes) return kEtopo5Columns;
+    return size % (kEtopo5Columns) == 0 ? size / kEtopo5Columns : 0;
+}
+
 void TerrainRenderer::DrawEtopo5(const std::string& location) {
-    const std::int32_t size = GetFileLength(FindDataFile(location));
-    const int columns = size > 0 ? size / 4320 : 4321;
-    DrawWorldGrid(location, 0, 0, gMapWidth, 0, gMapHeight, 300, columns);
+    const std::string path = FindDataFile(location);
+    std::error_code error;
+    const auto size = static_cast<long long>(std::filesystem::file_size(path, error));
+    const long long columns = error ? 0 : Etopo5Columns(size);
+    if (columns == 0) {
+        complete_ = false;
+        const std::string problem = "its size of " + std::to_string(error ? 0 : size) +
+                                    " bytes fits no 5-minute grid (the world grid has " +
+                                    std::to_string(kEtopo5Bytes) + "); the map is drawn without terrain";
+        if (ReportDataFileProblem(location, problem) && !gMuseumMode)
+            platform::ui::MessageBox(owner_, location + ": " + problem + ".", "Shaded terrain",
+                                     platform::ui::Buttons::Ok, platform::ui::Icon::Exclamation);
+        return;
+    }
+    if (size < kEtopo5Bytes) {
+        complete_ = false;
+        ReportDataFileProblem(location, "short: " + std::to_string(size) + " of " + std::to_string(kEtopo5Bytes) +
+                                            " bytes; the rows past its end are drawn at elevation 0");
+    }
+    DrawWorldGrid(location, 0, 0, gMapWidth, 0, gMapHeight, 300, static_cast<int>(columns));
 }
 
 // Both are split where the grid wraps, as the 5-minute grid is: a map across

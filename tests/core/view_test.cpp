@@ -409,6 +409,39 @@ TEST_F(ViewTest, InformationSpotsCutTheirTexts) {
     EXPECT_STREQ(gInfoSpots[1].title, "");
 }
 
+// A spot no map can show is kept as the file holds it: reading and saving
+// the view gives back every spot, at the place it had.
+TEST_F(ViewTest, SpotsOffEveryMapSurviveReadingAndSaving) {
+    struct Case {
+        const char* line;
+        double latitude, longitude;
+    } cases[] = {
+        {"INFORMATION SPOT: 1e100 20 far.txt Far north\n", 1e100, 20},
+        {"INFORMATION SPOT: 10 -1e100 far.txt Far west\n", 10, -1e100},
+        {"INFORMATION SPOT: 1e300 1e300 far.txt Far away\n", 1e300, 1e300},
+        {"INFORMATION SPOT: -1.7976931348623157e308 0 far.txt Largest\n", -1.7976931348623157e308, 0},
+        {"INFORMATION SPOT: 95 400 far.txt Past the pole\n", 95, 400},
+        {"INFORMATION SPOT: 1e-300 -0.004 near.txt Tiny\n", 0, -0.0},
+        // As an older save wrote it: longer than any other line of the format.
+        {"INFORMATION SPOT: 10000000000000000159028911097599180468360808563945281389781327557747838772170381060813469985856815104.00"
+         "   20.00 far.txt Far north\n",
+         1e100, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(ReadText(std::string("INFORMATION SPOT: 35 139 kanto.txt Kanto\n") + c.line), 0);
+        ASSERT_EQ(gInfoSpots.Count(), 2);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(WriteViewFile());
+            ASSERT_EQ(ReadViewFile("TESTVIEW"), 0);
+            ASSERT_EQ(gInfoSpots.Count(), 2) << TempDir::Read("TESTVIEW");
+            EXPECT_EQ(gInfoSpots[1].latitude, c.latitude);
+            EXPECT_EQ(gInfoSpots[1].longitude, c.longitude);
+            EXPECT_EQ(gInfoSpots[0].latitude, 35);
+        }
+    }
+}
+
 TEST_F(ViewTest, TargetEventOfAnAlertView) {
     QuakeRecord q = MakeEventRecord(nullptr, 2020, 5, 6, 7, 8, 9.5, 12.5, -45.25, 10, 6.3);
     std::FILE* f = std::fopen("ALERTVIEW.hyp", "wb");

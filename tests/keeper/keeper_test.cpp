@@ -412,6 +412,8 @@ TEST_F(Keeper, ThePollDirectoryIsNeverCut) {
         {"  /srv/padded\t", "/srv/padded", nullptr},
         {"", "", nullptr},  // no polling
         {"/srv/my alerts", std::nullopt, "cannot contain blanks"},
+        {"polls\nCAN EXIT: NO", std::nullopt, "control character"},  // would add a line
+        {"polls\x1b", std::nullopt, "control character"},
         {std::string(kPollDirectoryLimit, 'a'), std::string(kPollDirectoryLimit, 'a'), nullptr},  // the longest
     };
     for (const Typed& t : typed) {

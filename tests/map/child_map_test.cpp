@@ -26,6 +26,7 @@
 #include "map/info_spots.h"
 #include "map/label_box.h"
 #include "map/segments.h"
+#include "map/terrain.h"
 #include "platform/gfx/image.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/window.h"
@@ -403,6 +404,34 @@ TEST_F(ChildMapPane, JpegCacheIsReusedWithinAHundredthOfADegree) {
         diff += std::abs(c.red() - first[i].red()) + std::abs(c.green() - first[i].green()) + std::abs(c.blue() - first[i].blue());
     }
     EXPECT_LT(diff / static_cast<long>(first.size() * 3), 48);
+}
+
+// A map drawn over an elevation grid that is short or refused is shown, but
+// never kept as the view's image: the next opening draws it again.
+TEST_F(ChildMapPane, NoImageIsCachedOverADamagedElevationGrid) {
+    struct { const char* name; long long bytes; bool cached; } grids[] = {
+        {"whole", kEtopo5Bytes, true},
+        {"short at a row boundary", 4320LL * 2 * 1000, false},
+        {"short in mid-row", 9000000, false},
+        {"no grid's size", kEtopo5Bytes + 1, false},
+        {"missing", -1, false},
+    };
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.name);
+        fs::remove("WORLD.jpg");
+        fs::remove("ETOPO5.DAT");
+        if (g.bytes >= 0) {
+            TempDir::Write("ETOPO5.DAT", "");
+            fs::resize_file("ETOPO5.DAT", static_cast<std::uintmax_t>(g.bytes));  // sparse: zeros
+        }
+        ForgetDataFileProblems();
+        childMap& pane = Open("WORLD", 300, 200);
+        gTopo = 5;
+        gWorldEtopo5Dir = "ETOPO5.DAT";
+        gRedrawMap = true;
+        pane.RenderView();
+        EXPECT_EQ(fs::exists("WORLD.jpg"), g.cached);
+    }
 }
 
 // The decoded cache is kept between renderings only while its file stays as

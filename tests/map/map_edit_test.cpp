@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -831,6 +832,19 @@ TEST_F(MapEdit, EveryRenderingReleasesTheMouse) {
     pane_->RenderView();
     EXPECT_EQ(ui::Window::CaptureWindow(), nullptr);
     EXPECT_FALSE(pane_->dragInProgress());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InfoSpotPlace, ASpotIsMadeOnlyWhereTheGlobeHasAPlace) {
+    struct { double lat, lon; bool made; } cases[] = {
+        {35.5, 139.5, true}, {90, 180, true}, {-90, -180, true}, {10, 400, true},  // across the date line
+        {90.01, 0, false},   {-95, 0, false},  {0, 541, false},   {1e100, 0, false},
+        {0, -1e100, false},  {std::nan(""), 0, false}, {0, INFINITY, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpotOnMap(c.lat, c.lon), c.made) << c.lat << " " << c.lon;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,7 +88,7 @@ protected:
     }
     void Draw(int topo) {
         gTopo = topo;
-        DrawTerrain(*dc_, proj_, nullptr);
+        (void)DrawTerrain(*dc_, proj_, nullptr);
     }
     gfx::Color At(double lat, double lon) const {
         std::int32_t row = 0, col = 0;
@@ -167,6 +168,72 @@ TEST_F(Terrain, TheWorldGridIsSplitWhereItWrapsAndCoversAMapAcrossTheDateLine) {
     Draw(5);
     EXPECT_EQ(At(55, 175), Flat(2));
     EXPECT_EQ(At(55, -150), Flat(0));
+}
+
+TEST(TerrainModels, AFiveMinuteFileKeepsItsRowLengthOrIsRefused) {
+    struct { long long size; long long columns; } cases[] = {
+        {kEtopo5Bytes, 4320},           // the world grid
+        {9000000, 4320},                // short, mid-row: the rows keep their length
+        {4320 * 2 * 100, 4320},         // short at a row boundary
+        {1, 4320},                      // one byte: every row past it reads as 0
+        {kEtopo5Bytes + 4320, 4321},    // a whole grid one column wider
+        {kEtopo5Bytes + 1, 0},          // longer than any grid it could be
+        {kEtopo5Bytes * 2 + 2, 0},
+        {0, 0},                         // empty
+    };
+    for (const auto& c : cases) EXPECT_EQ(Etopo5Columns(c.size), c.columns) << c.size;
+}
+
+TEST_F(Terrain, AShortFiveMinuteGridKeepsItsRowsAndReadsZeroPastItsEnd) {
+    // Land everywhere the file reaches; cut at a row boundary and in mid-row.
+    struct { const char* name; long long cells; } cuts[] = {
+        {"row boundary", 4320LL * 600},
+        {"mid-row", 4320LL * 600 + 2160},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        ForgetDataFileProblems();
+        WriteGrid("ETOPO5.DAT", 4320, 601, [](int, int) { return 700; });
+        std::filesystem::resize_file("ETOPO5.DAT", static_cast<std::uintmax_t>(cut.cells * 2));
+        gWorldEtopo5Dir = "ETOPO5.DAT";
+        Fit(30, 50, -20, 20, 800, 800);
+        testing::internal::CaptureStderr();
+        gTopo = 5;
+        EXPECT_FALSE(DrawTerrain(*dc_, proj_, nullptr));
+        EXPECT_FALSE(DrawTerrain(*dc_, proj_, nullptr));
+        const std::string said = testing::internal::GetCapturedStderr();
+        // Rows end at 40 N (600 rows of 5'): land north of it on both sides
+        // of 0, flat sea south of it; no stripes from a wrong row length.
+        for (double lon : {-15.0, -5.0, 5.0, 15.0}) {
+            EXPECT_EQ(At(45, lon), Flat(2)) << lon;
+            EXPECT_EQ(At(35, lon), Flat(0)) << lon;
+        }
+        EXPECT_EQ(At(39.96, 10), cut.cells % 4320 ? Flat(2) : Flat(0));  // the half row: east of 0 only
+        EXPECT_EQ(At(39.96, -10), Flat(0));
+        // Named once, however often drawn.
+        const std::size_t first = said.find("ETOPO5.DAT: short");
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find("ETOPO5.DAT", first + 1), std::string::npos) << said;
+    }
+}
+
+TEST_F(Terrain, AFiveMinuteFileOfNoGridsSizeIsRefusedAndSaid) {
+    ForgetDataFileProblems();
+    WriteGrid("ETOPO5.DAT", 4320, 1, [](int, int) { return 700; });
+    std::filesystem::resize_file("ETOPO5.DAT", static_cast<std::uintmax_t>(kEtopo5Bytes + 3));
+    gWorldEtopo5Dir = "ETOPO5.DAT";
+    Fit(-60, 60, -60, 60, 600, 600);
+    gTopo = 5;
+    EXPECT_FALSE(DrawTerrain(*dc_, proj_, nullptr));
+    EXPECT_EQ(At(45, 10), (gfx::Color{1, 2, 3}));  // nothing drawn
+    ASSERT_EQ(headless::MessageBoxCalls().size(), 1u);
+    EXPECT_NE(headless::MessageBoxCalls()[0].text.find("ETOPO5.DAT"), std::string::npos);
+    EXPECT_FALSE(DrawTerrain(*dc_, proj_, nullptr));
+    EXPECT_EQ(headless::MessageBoxCalls().size(), 1u);  // once per view read
+
+    // A whole grid is drawn, and counts as whole.
+    std::filesystem::resize_file("ETOPO5.DAT", static_cast<std::uintmax_t>(kEtopo5Bytes));
+    EXPECT_TRUE(DrawTerrain(*dc_, proj_, nullptr));
 }
 
 TEST_F(Terrain, WithoutAHuePaletteTheSixteenColourFallbackIsUsed) {

@@ -1,0 +1,123 @@
+// The hue editor as the program opens it, from the Map menu onto the main
+// frame: a value typed into a cell reaches the saved file, and one that is
+// no colour value is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/view.h"
+#include "map/hue.h"
+#include "map/hue_editor.h"
+#include "tests/app/app_fixture.h"
+#include "tests/app/map_pane_double.h"
+
+namespace ui = platform::ui;
+namespace hl = platform::headless;
+using apptest::AppTest;
+
+namespace {
+
+class HueEditorOnTheFrame : public AppTest {
+protected:
+    HueEditorOnTheFrame() {
+        ResetViewSettings();
+        SetMapPaneMaker(&apptest::MakePane<>);
+        frame_ = Start();
+    }
+    ~HueEditorOnTheFrame() override {
+        SetMapPaneMaker(nullptr);
+        ResetViewSettings();
+    }
+    EditHue* OpenEditor(const std::string& text) {
+        TempDir::Write("T.HUE", text);
+        gTopoHueFile = "T.HUE";
+        if (!frame_ || !frame_->SendCommand(kCmHueFile)) return nullptr;
+        EditHue* found = nullptr;
+        for (ui::Window* w : frame_->children())
+            if (auto* e = dynamic_cast<EditHue*>(w)) found = e;
+        return found;
+    }
+    static void Click(EditHue& e, int line, int cell) {
+        const ui::Rect r = e.CellRect(line, cell);
+        hl::Mouse(e, ui::MouseAction::LeftDown, {r.left + 1, r.top + 1});
+    }
+
+    myFrame* frame_ = nullptr;
+};
+
+// Two bands, then a note the reader stops at; CRLF line ends.
+constexpr const char* kTwoLines = "0 0 0 64 100 255\r\n0 128 100 228 0 0\r\n# land bands to come\r\n";
+
+TEST_F(HueEditorOnTheFrame, ATypedValueReachesTheSavedFile) {
+    struct Case {
+        const char* typed;
+        int field;  // of line 1
+        int cell;
+        int stored;
+    } cases[] = {
+        {"200", 1, 19, 200},  // end red
+        {" 7 ", 4, 2, 7},     // start blue, blanks around
+        {"0", 3, 20, 0},      // end green
+        {"255", 0, 0, 255},   // start red
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditHue* e = OpenEditor(kTwoLines);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->parent(), frame_);
+        ASSERT_EQ(e->shownLines(), 2);
+        Click(*e, 1, c.cell);
+        ASSERT_NE(e->cellEdit(), nullptr);
+        e->cellEdit()->UserSetText(c.typed);
+        EXPECT_EQ(e->lines()[1][static_cast<std::size_t>(c.field)], c.stored);
+        EXPECT_EQ(e->spin()->position(), c.stored);
+        e->CmOkay();
+        const std::string saved = TempDir::Read("T.HUE");
+        // The untouched line and the note stay as they were.
+        EXPECT_EQ(saved.substr(0, 18), "0 0 0 64 100 255\r\n");
+        EXPECT_TRUE(saved.ends_with("\r\n# land bands to come\r\n")) << saved;
+        const std::vector<HueLine> lines = ReadHueLines("T.HUE");
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1][static_cast<std::size_t>(c.field)], c.stored);
+        EXPECT_EQ(lines[0], (HueLine{0, 0, 0, 64, 100, 255}));
+    }
+}
+
+TEST_F(HueEditorOnTheFrame, ATypedValueIsTakenWhenAnotherCellIsClicked) {
+    EditHue* e = OpenEditor(kTwoLines);
+    ASSERT_NE(e, nullptr);
+    Click(*e, 0, 21);  // end blue of line 0
+    ASSERT_NE(e->cellEdit(), nullptr);
+    e->cellEdit()->UserSetText("12");
+    Click(*e, 1, 0);
+    EXPECT_EQ(e->lines()[0][5], 12);
+    e->cellEdit()->UserSetText("34");
+    e->CmOkay();
+    const std::vector<HueLine> lines = ReadHueLines("T.HUE");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][5], 12);
+    EXPECT_EQ(lines[1][0], 34);
+    EXPECT_TRUE(TempDir::Read("T.HUE").ends_with("\r\n# land bands to come\r\n"));
+}
+
+TEST_F(HueEditorOnTheFrame, AValueThatIsNoColourIsRefusedAndTheFileKept) {
+    for (const char* typed : {"256", "-1", "abc", "12x", ""}) {
+        SCOPED_TRACE(typed);
+        EditHue* e = OpenEditor(kTwoLines);
+        ASSERT_NE(e, nullptr);
+        Click(*e, 1, 0);
+        ASSERT_NE(e->cellEdit(), nullptr);
+        e->cellEdit()->UserSetText(typed);
+        EXPECT_EQ(e->lines()[1][0], 0);
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        e->CmOkay();
+        ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+        EXPECT_NE(hl::MessageBoxCalls().back().text.find("0 to 255"), std::string::npos);
+        EXPECT_EQ(TempDir::Read("T.HUE"), kTwoLines);
+        e->CmCancel();
+        EXPECT_EQ(TempDir::Read("T.HUE"), kTwoLines);
+    }
+}
+
+}  // namespace
