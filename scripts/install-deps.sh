@@ -18,6 +18,7 @@ packages=(
   xdg-utils x11-xserver-utils  # xdg-open: the manual, files in the text editor; xdg-screensaver needs xset
   clang libclang-rt-14-dev  # scripts/fuzz.sh: libFuzzer and the sanitizers
   ferret-datasets  # scripts/run.sh: the world elevation grid (etopo5.cdf) of the relief views
+  espeak-ng sox  # tools/sounds.py: the spoken alert announcements of data/
 )
 
 missing=()
