@@ -38,6 +38,8 @@ constexpr const char* kListHeader = "NUMBER DATE       TIME(UTC) LAT  LON    km 
 
 int sEditorsOpen = 0;
 
+}  // namespace
+
 void RegisterEditorTemplates() {
     if (!ui::FindDialogTemplate(kEditEventsTemplate)) {
         ui::DialogTemplate t{kEditEventsTemplate, "Edit Earthquake File", "Courier", 10, {0, 0, 277, 251}, 0, {}};
@@ -87,6 +89,8 @@ void RegisterEditorTemplates() {
         ui::RegisterDialogTemplate(std::move(t));
     }
 }
+
+namespace {
 
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -37,6 +37,8 @@ struct EditorPage {
 EditorPage PageFor(std::int32_t current, std::int32_t count, std::int32_t pageLength);
 // "%5lu: " and the record's UTC list line.
 std::string EditorListLine(std::int32_t index, const QuakeRecord& q);
+// The editor's and the add-event dialog's templates, registered once.
+void RegisterEditorTemplates();
 
 // ---- One record's fields ------------------------------------------------------------------
 

@@ -101,18 +101,19 @@ void RegisterDisplayDialogTemplates() {
                                Rect::FromSize(180, y, 168, 12)});
             y += 14;
         }
-        edit("Contour Interval (m)", 147, 8, 136, 96, 40);
+        // The left column's labels are the longest: their edits stop just short of the right column.
+        edit("Contour Interval (m)", 147, 8, 136, 124, 40);
         edit("Maximum slope", 134, 180, 136, 96, 40);
-        edit("Bathymetry Contour Interval (m)", 123, 8, 152, 96, 40);
+        edit("Bathymetry Contour Interval (m)", 123, 8, 152, 124, 40);
         edit("Bath. max slope", 121, 180, 152, 96, 40);
-        edit("Number of bathymetry levels", 122, 8, 168, 96, 40);
+        edit("Number of bathymetry levels", 122, 8, 168, 124, 40);
         t.items.push_back({ControlKind::CheckBox, kBathymetryBox, "Bathymetry", 0, Rect::FromSize(180, 168, 80, 12)});
-        edit("Hue file", kHueFileEdit, 8, 184, 96, 120);
+        edit("Hue file", kHueFileEdit, 8, 184, 124, 120);
         text("Specify the location and name of DEMs.  These locations are used for ALL views.", 8, 204, 340);
         y = 218;
         for (std::size_t i = 0; i < std::size(kFolders); ++i) {
             const int x = i % 2 ? 180 : 8;
-            edit(kFolders[i].label, kFolders[i].id, x, y, 48, 116);
+            edit(kFolders[i].label, kFolders[i].id, x, y, 56, 108);
             if (i % 2) y += 16;
         }
         t.items.push_back({ControlKind::DefaultButton, ui::IdOk, "OK", 0, Rect::FromSize(60, 324, 50, 14)});

@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kFieldChars = 4;
 
+}  // namespace
+
 void RegisterEventSizesTemplate() {
     if (ui::FindDialogTemplate(kEventSizesTemplate)) return;
     // The captions take two lines of the toolkit's own font, which is larger
@@ -42,6 +44,8 @@ void RegisterEventSizesTemplate() {
     t.items.push_back({ControlKind::Button, kDialogHelpButton, "Help", 0, Rect::FromSize(152, 230, 50, 14)});
     ui::RegisterDialogTemplate(std::move(t));
 }
+
+namespace {
 
 struct SpinRange {
     int id, low, high;

@@ -11,6 +11,8 @@ inline constexpr int kEventSizesTemplate = 4;
 inline constexpr std::array<int, 11> kDepthSteps = {-5, -2, 0, 5, 10, 25, 50, 100, 250, 500, 750};
 // The first step not below the depth; the last step for a depth beyond it.
 int DepthStepIndex(double depthKm);
+// The dialog's template, registered once.
+void RegisterEventSizesTemplate();
 
 class dsDialog : public platform::ui::Dialog {
 public:

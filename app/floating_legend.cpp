@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/control_panel.h"
 #include "app/display_commands.h"
@@ -57,6 +58,30 @@ ui::Point LegendPlace(ui::Size pane, ui::Size legend, int storedX, int storedY) 
     const int x = storedX != 0 ? storedX : (pane.width - legend.width) / 2;
     const int y = storedY != 0 ? storedY : pane.height - legend.height;
     return {std::clamp(x, 0, maxX), std::clamp(y, 0, maxY)};
+}
+
+ui::Point LegendPlaceInMap(const MapRect& map, int paneWidth, int paneHeight, ui::Size legend, int aveCharWidth,
+                           int storedX, int storedY, const ui::Rect& scale) {
+    const ui::Rect window = ui::Rect::FromSize(0, 0, legend.width, legend.height);
+    auto held = [&](ui::Point p) {
+        return LegendDragPosition(window, map, p, {0, 0}, aveCharWidth, paneHeight);
+    };
+    auto covers = [&](ui::Point p) {
+        return !scale.empty() && !ui::Rect::FromSize(p.x, p.y, legend.width, legend.height).intersected(scale).empty();
+    };
+    const int x = storedX != 0 ? storedX : (paneWidth - legend.width) / 2;
+    const int y = storedY != 0 ? storedY : paneHeight - legend.height;
+    const ui::Point first = held({x, y});
+    if (!covers(first) || (storedX != 0 && storedY != 0)) return first;
+    // The user's own coordinate stays; only a default one gives way.
+    const int gap = aveCharWidth;
+    std::vector<ui::Point> tries;
+    if (storedX == 0) tries.push_back({scale.right + gap, y});
+    if (storedY == 0) tries.push_back({x, scale.top - gap - legend.height});
+    if (storedX == 0) tries.push_back({map.right - legend.width, y});
+    for (ui::Point p : tries)
+        if (const ui::Point at = held(p); !covers(at)) return at;
+    return first;
 }
 
 ui::Size LegendSize(int textHeight, int aveCharWidth) { return {65 * aveCharWidth, 9 * textHeight}; }
@@ -184,13 +209,23 @@ childQMXControl* FloatingLegendOf(const childMap& pane) {
 
 void ShowFloatingLegend(childMap& pane) {
     childQMXControl* legend = FloatingLegendOf(pane);
+    const ui::Size size = LegendSize(gTextHeight, gAveCharWidth);
     if (!legend) {
         if (!gControls[kControlQmxLegend]) return;
         legend = new childQMXControl(&pane);
-        const ui::Size size = LegendSize(gTextHeight, gAveCharWidth);
         const ui::Point at = LegendPlace(pane.clientRect().size(), size, gLegendPosition.x, gLegendPosition.y);
         legend->MoveWindow(ui::Rect::FromSize(at.x, at.y, size.width, size.height));
         if (pane.created()) legend->Create();
+    }
+    // Placed in the map the pane has drawn; the stored position stays as the
+    // user left it, so a larger pane brings the legend back there.
+    if (!pane.paneRect().empty() && !legend->dragging()) {
+        ui::Rect scale;
+        if (pane.scaleBox()) scale = pane.scaleBoxRect().translated({gMapRect.left, gMapRect.top});
+        const ui::Point at = LegendPlaceInMap(gMapRect, gPaneWidth, gPaneHeight, size, gAveCharWidth,
+                                              gLegendPosition.x, gLegendPosition.y, scale);
+        const ui::Rect r = ui::Rect::FromSize(at.x, at.y, size.width, size.height);
+        if (r != legend->rect()) legend->MoveWindow(r);
     }
     legend->Show(gFloatingLegend ? ui::ShowCommand::Show : ui::ShowCommand::Hide);
     if (gFloatingLegend) legend->Invalidate();

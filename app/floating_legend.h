@@ -23,6 +23,11 @@ platform::ui::Point LegendDragPosition(const platform::ui::Rect& window, const M
 // coordinate replaced by the default (centred, on the pane's bottom), both
 // held inside the pane.
 platform::ui::Point LegendPlace(platform::ui::Size pane, platform::ui::Size legend, int storedX, int storedY);
+// Where the legend goes in a rendered pane: LegendPlace's point held within the
+// map as a drag holds it. A default coordinate that would put the legend over
+// the scale box (pane pixels; empty without one) moves it beside or above the box.
+platform::ui::Point LegendPlaceInMap(const MapRect& map, int paneWidth, int paneHeight, platform::ui::Size legend,
+                                     int aveCharWidth, int storedX, int storedY, const platform::ui::Rect& scale);
 // The legend's size for the pane's text metrics.
 platform::ui::Size LegendSize(int textHeight, int aveCharWidth);
 
@@ -60,8 +65,9 @@ private:
 
 // The pane's legend, or null while it has none.
 childQMXControl* FloatingLegendOf(const childMap& pane);
-// Creates the legend on the pane's first QMX rendering, then shows or hides it
-// by the view's FLOATING LEGEND.
+// Creates the legend on the pane's first QMX rendering, places it in the map
+// just drawn (every rendering, so a smaller pane or another view keeps it in
+// sight), then shows or hides it by the view's FLOATING LEGEND.
 void ShowFloatingLegend(childMap& pane);
 // The legend's box in pane pixels while it is shown.
 bool FloatingLegendBox(const childMap& pane, platform::gfx::Rect* box);

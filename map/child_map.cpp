@@ -191,7 +191,6 @@ void childMap::RenderOnce() {
     gAveCharWidth = tm.aveCharWidth;
 
     const bool sphere = gControls[kControlScienceOnASphere] != 0;
-    if (gControls[kControlQmxLegend]) PaneSeams().FloatingLegend(*this);
 
     if (!DrawBaseMap(gMapFiles, client.left, client.top, client.right - 1, client.bottom - 1)) {
         mouseMode_ = kMouseIdle;
@@ -199,6 +198,8 @@ void childMap::RenderOnce() {
         return;
     }
     paneRect_ = client;
+    // After the base map: the legend is placed in the map and off the scale box just drawn.
+    if (gControls[kControlQmxLegend]) PaneSeams().FloatingLegend(*this);
 
     if (!mapImageSurface_ || mapImageSurface_->size() != client.size()) {
         mapImageSurface_ = gfx::Surface::Create(client.width(), client.height());

@@ -267,7 +267,7 @@ public:
 
     const platform::gfx::Rect& paneRect() const { return paneRect_; }
     int mouseMode() const { return mouseMode_; }
-    void SetMouseMode(int mode) { mouseMode_ = mode; }
+    void SetMouseMode(int mode);
     void SetBusy(bool busy) override;
     bool drawing() const { return drawing_; }
     platform::ui::Point rightClickPoint() const { return rightClick_; }
@@ -422,6 +422,7 @@ private:
         platform::gfx::Rect rect;  // pane pixels, as drawn
     } band_;
     platform::gfx::Rect probeBox_;  // the coordinate text on the screen, map-area pixels; empty when none
+    std::unique_ptr<platform::gfx::Surface> probeUnder_;  // the screen's pixels the text covers
     std::vector<platform::gfx::Point> digitized_;  // map-area pixels
     struct PreviewPixel {
         platform::gfx::Point p;

@@ -211,17 +211,28 @@ void childMap::BandUp() {
 
 // ---- coordinates ----------------------------------------------------------------------------
 
+void childMap::SetMouseMode(int mode) {
+    // Another tool ends the probe: its text goes with it.
+    if (mode != kMouseProbe) EraseProbeText();
+    mouseMode_ = mode;
+}
+
 void childMap::EraseProbeText() {
-    if (probeBox_.empty() || !mapImageSurface_) {
-        probeBox_ = {};
-        return;
-    }
+    const gfx::Rect box = probeBox_;
+    probeBox_ = {};
+    std::unique_ptr<gfx::Surface> under = std::move(probeUnder_);
+    if (box.empty()) return;
+    // What the text covered comes back as it was, the plates and titles drawn
+    // after the map image included; the map image serves when nothing was kept.
     EnsureScreen();
     gfx::StateSaver keep(*screen_);
     screen_->ResetClip();
-    screen_->SetOrigin(MapOrigin());
-    screen_->Blit(probeBox_, *mapImageSurface_, probeBox_.topLeft() + MapOrigin(), gfx::RasterOp::Copy);
-    probeBox_ = {};
+    screen_->SetOrigin({0, 0});
+    const gfx::Rect pane = box.translated(MapOrigin());
+    if (under && under->width() == pane.width() && under->height() == pane.height())
+        screen_->Blit(pane, *under, {0, 0}, gfx::RasterOp::Copy);
+    else if (mapImageSurface_)
+        screen_->Blit(pane, *mapImageSurface_, pane.topLeft(), gfx::RasterOp::Copy);
 }
 
 void childMap::ProbeMove(ui::Point q) {
@@ -240,7 +251,21 @@ void childMap::ProbeMove(ui::Point q) {
         const int width = std::max(clientRect().width(), 1);
         const int x = q.x - m.width() * q.x / width;
         const int y = q.y + m.height() + 24;
-        probeBox_ = DrawJustifiedText(*screen_, x, y, nullptr, text, 0, kYellowColor, HJust::Left, VJust::Bottom);
+        // The yellow cell starts half a character right of x and so reaches past
+        // the box labels are placed by: the box kept is both, and a pixel of overhang.
+        const gfx::Rect box =
+            DrawJustifiedText(*screen_, x, y, nullptr, text, kNoColor, kNoColor, HJust::Left, VJust::Bottom);
+        const gfx::TextMetrics tm = screen_->textMetrics();
+        const int left = x + tm.aveCharWidth / 2, baseline = y - tm.descent;
+        const gfx::Rect cell{left, baseline - tm.ascent, left + screen_->TextExtent(text).width, baseline + tm.descent};
+        const gfx::Rect screenBounds{0, 0, backBuffer().width(), backBuffer().height()};
+        const gfx::Rect pane = box.united(cell.inflated(1, 1)).translated(MapOrigin()).intersected(screenBounds);
+        probeBox_ = pane.translated({-gMapRect.left, -gMapRect.top});
+        probeUnder_ = pane.empty() ? nullptr : gfx::Surface::Create(pane.width(), pane.height());
+        if (probeUnder_)
+            gfx::DrawContext(*probeUnder_).Blit({0, 0, pane.width(), pane.height()}, backBuffer(), pane.topLeft(),
+                                                gfx::RasterOp::Copy);
+        (void)DrawJustifiedText(*screen_, x, y, nullptr, text, 0, kYellowColor, HJust::Left, VJust::Bottom);
     }
     AfterAction();
 }

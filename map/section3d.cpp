@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/view.h"
 #include "map/child_map.h"
+#include "map/eruption_symbols.h"
 #include "map/quake_symbols.h"
 #include "map/segments.h"
 
@@ -358,10 +359,24 @@ void childMap::Draw3DView() {
         else
             (void)LineTo3D(dc, p, r.pen);
     }
+    // What a full rendering keeps too: the new lines in the map image, which
+    // erasing a symbol copies back, then the plates over them.
+    if (mapImage_) {
+        gfx::StateSaver keepImage(*mapImage_);
+        mapImage_->ResetClip();
+        mapImage_->SetOrigin({0, 0});
+        mapImage_->Blit(clientRect(), backBuffer(), {0, 0}, gfx::RasterOp::Copy);
+    }
+    if (gShowPlates) DrawPlatesLayer(*this, dc, &Map3DPen(dc));
+    ClipToRect(dc, gMapRect.left, gMapRect.top, gMapRect.right, gMapRect.bottom, false);
     for (const Point3& p : g3DPoints) {
         std::int32_t col = 0, row = 0;
         if (Project3DPoint(p, &col, &row)) SetPixelColour(dc, col, row, kWhiteColor);
     }
+    // The shown eruptions at their new places; their points are in the buffer already.
+    const std::size_t buffered = g3DPoints.size();
+    PlaceDisplayedEruptionsAgain(*this);
+    g3DPoints.resize(buffered);
 }
 
 void DrawLocalPolyline(gfx::DrawContext& dc, const Proj& proj, const double (*points)[2], int count,

@@ -25,6 +25,7 @@ test_packages=(
   locales  # the de_DE source of the comma-locale test run
   clang libclang-rt-14-dev  # scripts/fuzz.sh: libFuzzer and the sanitizers
   desktop-file-utils  # desktop-file-validate checks the desktop entries
+  espeak-ng sox  # tools/sounds.py: the spoken alert announcements of data/; the tests check them with soxi
 )
 
 packages=("${run_packages[@]}")

@@ -116,6 +116,9 @@ say "eruption catalogue"
 say "plant symbols"
 python3 "$root/tools/plant_symbols.py" "$out"
 
+say "sounds: siren, spoken alert announcements, welcome theme"
+python3 "$root/tools/sounds.py" "$out"
+
 say "configuration and views"
 "$quordata" config "$settings" "$out"
 for view in "$settings"/views/*; do

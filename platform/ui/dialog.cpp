@@ -1,9 +1,11 @@
 #include "platform/ui/dialog.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/dialog_templates.h"
 
 namespace platform::ui {
 namespace {
@@ -47,6 +49,22 @@ const DialogTemplate* FindDialogTemplate(int id) {
 
 void ClearDialogTemplates() { Templates().clear(); }
 
+std::vector<int> DialogTemplateIds() {
+    std::vector<int> ids;
+    for (const auto& [id, t] : Templates()) ids.push_back(id);
+    return ids;
+}
+
+Size DialogBaseUnitsOf(int alphabetWidth, int lineHeight) {
+    return {std::max((alphabetWidth / 26 + 1) / 2, 1), std::max(lineHeight, 1)};
+}
+
+Rect MapDialogUnits(const Rect& du, Size baseUnits) {
+    auto x = [&](int v) { return v * baseUnits.width / 4; };
+    auto y = [&](int v) { return v * baseUnits.height / 8; };
+    return {x(du.left), y(du.top), x(du.right), y(du.bottom)};
+}
+
 const ResponseTable& Dialog::Table() {
     using R = ResponseTableOf<Dialog, Window>;
     static const ResponseTable table = R::Build({
@@ -75,11 +93,7 @@ Dialog::Dialog(Window* parent, int templateId) : Window(parent), templateId_(tem
 
 Dialog::~Dialog() = default;
 
-Rect Dialog::MapDialogRect(const Rect& du) const {
-    auto x = [&](int v) { return v * baseUnits_.width / 4; };
-    auto y = [&](int v) { return v * baseUnits_.height / 8; };
-    return {x(du.left), y(du.top), x(du.right), y(du.bottom)};
-}
+Rect Dialog::MapDialogRect(const Rect& du) const { return MapDialogUnits(du, baseUnits_); }
 
 Control* Dialog::control(int id) const { return dynamic_cast<Control*>(ChildWithId(id)); }
 

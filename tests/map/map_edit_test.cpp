@@ -769,6 +769,47 @@ TEST_F(MapEdit, TheProbeShowsCoordinatesUntilTheNextClick) {
     EXPECT_EQ(pane_->mouseMode(), kMouseIdle);
 }
 
+// Every way through the probe and out of it leaves the pane as it was: no
+// yellow from a box that moved on, nor from the last one.
+TEST_F(MapEdit, TheProbeLeavesNoTrail) {
+    Open("JAPAN");
+    const gfx::Point topLeft{gMapRect.left + 5, gMapRect.top + 5};
+    const gfx::Point bottomRight{gMapRect.right - 5, gMapRect.bottom - 5};
+    const gfx::Point outside{gMapRect.right + gPaneWidth, gMapRect.top};
+    struct Case {
+        const char* name;
+        std::vector<ui::Point> moves;
+        int end;  // 0 a click, 1 another tool, 2 a move off the pane
+    } cases[] = {
+        {"oneMoveThenClick", {At(36, 138)}, 0},
+        {"manySmallMoves", {At(36, 138), At(36.02, 138.03), At(36.05, 138.1), At(35.9, 138.2)}, 0},
+        {"cornersOfTheMap", {topLeft, bottomRight, topLeft}, 0},
+        {"anotherToolEndsIt", {At(38, 140), At(38.1, 140.1)}, 1},
+        {"offThePane", {At(34, 135), outside}, 2},
+    };
+    const auto before = gfx::Surface::Create(pane_->backBuffer().width(), pane_->backBuffer().height());
+    ASSERT_TRUE(before);
+    gfx::DrawContext(*before).Blit({0, 0, before->width(), before->height()}, pane_->backBuffer(), {0, 0},
+                                   gfx::RasterOp::Copy);
+    for (const Case& c : cases) {
+        pane_->SetMouseMode(kMouseProbe);
+        for (ui::Point p : c.moves) headless::Mouse(*pane_, MouseAction::Move, p);
+        switch (c.end) {
+            case 0: Click(c.moves.back()); break;
+            case 1: pane_->SetMouseMode(kMouseCrossSection); break;
+            default: headless::Mouse(*pane_, MouseAction::Move, outside); break;
+        }
+        const gfx::Surface& now = pane_->backBuffer();
+        int differ = 0;
+        gfx::Point first{-1, -1};
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                if (!(now.At(x, y) == before->At(x, y)) && differ++ == 0) first = {x, y};
+        EXPECT_EQ(differ, 0) << c.name << ": first at " << first.x << "," << first.y;
+        pane_->SetMouseMode(kMouseIdle);
+    }
+}
+
 TEST_F(MapEdit, TheCrossSectionCentreFollowsTheHeldButton) {
     Open("JAPAN");
     pane_->SetMouseMode(kMouseCrossSection);

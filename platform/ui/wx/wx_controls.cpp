@@ -181,6 +181,8 @@ public:
                 break;
             }
         }
+        // A dialog's controls take its template font (wx_dialog.cpp).
+        if (dynamic_cast<wxDialog*>(parent) && parent->GetFont().IsOk()) native_->SetFont(parent->GetFont());
         if (cs & ctl::kFixedPitch) {
             native_->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
             // The model's page length follows the rows the native list really has.

@@ -2,11 +2,16 @@
 #include <algorithm>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/dialog_templates.h"
 #include "platform/ui/wx/wx_internal.h"
 
 namespace platform::ui {
 using namespace wxbackend;
 namespace {
+
+wxFont TemplateFont(std::string_view face, int pointSize) {
+    return wxFont(wxFontInfo(pointSize > 0 ? pointSize : 8).FaceName(Text(face)));
+}
 
 class DialogPeer final : public WxPeer {
 public:
@@ -15,6 +20,9 @@ public:
         const long style = (d.style() & style::kCaption) ? wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX : wxBORDER_SIMPLE;
         dialog_ = new wxDialog(ParentTopLevel(d), wxID_ANY, Text(d.caption()), wxPoint(r.left, r.top),
                                wxDefaultSize, style);
+        // The controls write in the font the template's units were measured
+        // with, or their labels outgrow their boxes.
+        dialog_->SetFont(TemplateFont(d.dialogTemplate().fontFace, d.dialogTemplate().fontSize));
         dialog_->SetClientSize(std::max(r.width(), 1), std::max(r.height(), 1));
         dialog_->Bind(wxEVT_CLOSE_WINDOW, Guard<wxCloseEvent>([this](wxCloseEvent& e) {
             if (e.CanVeto()) e.Veto();
@@ -133,12 +141,11 @@ void EndModal(Dialog& d, int result) {
 Size DialogBaseUnits(std::string_view face, int pointSize) {
     EnsureStarted();
     if (!Started()) return {6, 13};
-    wxFont font(wxFontInfo(pointSize > 0 ? pointSize : 8).FaceName(Text(face)));
     wxScreenDC dc;
-    dc.SetFont(font);
+    dc.SetFont(TemplateFont(face, pointSize));
     wxCoord w = 0, h = 0;
-    dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &w, &h);
-    return {std::max(static_cast<int>((w / 26 + 1) / 2), 1), std::max(static_cast<int>(h), 1)};
+    dc.GetTextExtent(kBaseUnitAlphabet, &w, &h);
+    return DialogBaseUnitsOf(static_cast<int>(w), static_cast<int>(h));
 }
 
 }  // namespace backend
