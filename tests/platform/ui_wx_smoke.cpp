@@ -93,10 +93,19 @@ protected:
         // The picker's arrows step the field at the caret: the year, at the start.
         if (!ui::wxtest::ClickNativeSpin(*picker, +1)) ++gControlFaults;
         ExpectText("picker stepped", ui::wxtest::NativeText(*picker), "2012/03/01 05:46:07");
+        for (int i = 0; i < 60; ++i) Item<ui::ListBox>(106)->AddString(" 3044" + std::to_string(i) + ":  2023/11/04 09:38:38 20.1N 147.8E  10 5.0");
         SetTimer(1, gHoldMs > 0 ? gHoldMs / 2 : 150);  // long enough to be seen when held
     }
     void EvTimer(int) override {
         KillTimer(1);
+        // A page of the model is the rows the toolkit shows: none cut off, none left empty.
+        auto* list = Item<ui::ListBox>(106);
+        const int modelRows = list->rect().height() / list->itemHeight();
+        const int nativeRows = ui::wxtest::NativeRowsPerPage(*list);
+        if (nativeRows != modelRows) {
+            ++gControlFaults;
+            std::printf("fixed-pitch list: the model pages %d rows, the toolkit shows %d\n", modelRows, nativeRows);
+        }
         Item<ui::Button>(ui::IdOk)->Click();
     }
 };
@@ -210,13 +219,15 @@ int main(int argc, char** argv) {
     using ui::MenuSpec;
     ui::RegisterMenu("COMMANDS", {MenuSpec::Item(180, "&File"), MenuSpec::Item(184, "&Map"),
                                   MenuSpec::Item(186, "&Help"), MenuSpec::Item(138, "E&xit")});
-    ui::RegisterDialogTemplate({kTemplate, "Magnitude \xB1", "MS Sans Serif", 8, ui::Rect::FromSize(0, 0, 217, 90), 0, {
+    ui::RegisterDialogTemplate({kTemplate, "Magnitude \xB1", "MS Sans Serif", 8, ui::Rect::FromSize(0, 0, 217, 196), 0, {
         {ui::ControlKind::Static, -1, "Magnitude", 0, ui::Rect::FromSize(7, 9, 40, 8)},
         {ui::ControlKind::Edit, 101, "", 0, ui::Rect::FromSize(50, 7, 40, 12)},
         {ui::ControlKind::CheckBox, 102, "Sound \xE0 la carte", 0, ui::Rect::FromSize(100, 7, 50, 12)},
         {ui::ControlKind::ListBox, 103, "", ui::ctl::kMultiSelect, ui::Rect::FromSize(7, 25, 80, 40)},
         {ui::ControlKind::UpDown, 104, "", 0, ui::Rect::FromSize(100, 25, 10, 14)},
         {ui::ControlKind::DateTimePicker, 105, "", 0, ui::Rect::FromSize(7, 70, 140, 14)},
+        // The catalogue editor's kind of list: fixed pitch, its page length taken from the model.
+        {ui::ControlKind::ListBox, 106, "", ui::ctl::kNotify | ui::ctl::kFixedPitch, ui::Rect::FromSize(7, 90, 200, 98)},
         {ui::ControlKind::DefaultButton, ui::IdOk, "OK", 0, ui::Rect::FromSize(160, 6, 50, 14)},
         {ui::ControlKind::Button, ui::IdCancel, "Cancel", 0, ui::Rect::FromSize(160, 23, 50, 14)},
     }});

@@ -18,6 +18,8 @@ bool ClickNative(Window& control);
 // A click on the up (delta > 0) or down arrow of an up-down's or a date-time
 // picker's native spin button, as the toolkit takes it; false without one.
 bool ClickNativeSpin(Window& control, int delta);
+// The whole rows a shown list box has room for, as the toolkit lays them out; -1 when it cannot tell.
+int NativeRowsPerPage(const Window& list);
 // Where the message that refuses a typed character goes (UTF-8), in place of
 // its message box; empty: the box again.
 void ReportRefusalsTo(std::function<void(const std::string&)> reporter);

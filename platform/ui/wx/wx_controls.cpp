@@ -13,6 +13,22 @@ namespace platform::ui {
 using namespace wxbackend;
 namespace {
 
+// The height GTK gives each row of a list: its cell and the gap between rows. The
+// font's height with a margin guessed it two pixels too tall, a row short a page.
+int NativeRowHeight(wxWindow* native) {
+    auto* list = dynamic_cast<wxListBox*>(native);
+    if (list && list->m_treeview) {
+        GtkTreeView* view = GTK_TREE_VIEW(list->m_treeview);
+        if (GtkTreeViewColumn* column = gtk_tree_view_get_column(view, 0)) {
+            gint cell = 0, gap = 0;
+            gtk_tree_view_column_cell_get_size(column, nullptr, nullptr, nullptr, nullptr, &cell);
+            gtk_widget_style_get(GTK_WIDGET(view), "vertical-separator", &gap, nullptr);
+            if (cell > 0) return cell + gap;
+        }
+    }
+    return native->GetCharHeight() + 8;
+}
+
 // A native control showing the state of its control model.
 class ControlPeer final : public WxPeer {
 public:
@@ -186,7 +202,7 @@ public:
         if (cs & ctl::kFixedPitch) {
             native_->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
             // The model's page length follows the rows the native list really has.
-            if (c.kind() == ControlKind::ListBox) static_cast<ListBox&>(c).SetItemHeight(native_->GetCharHeight() + 8);
+            if (c.kind() == ControlKind::ListBox) static_cast<ListBox&>(c).SetItemHeight(NativeRowHeight(native_));
         }
         native_->Hide();
         if (spin_) spin_->Hide();

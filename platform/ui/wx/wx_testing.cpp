@@ -19,6 +19,12 @@ std::string NativeText(const Window& w) {
     return std::string(text.utf8_str());
 }
 
+int NativeRowsPerPage(const Window& list) {
+    WxPeer* p = PeerOf(&list);
+    auto* box = p ? dynamic_cast<wxListBox*>(p->native()) : nullptr;
+    return box ? box->GetCountPerPage() : -1;
+}
+
 bool TypeNative(Window& control, std::string_view utf8) {
     WxPeer* p = PeerOf(&control);
     auto* t = p ? dynamic_cast<wxTextCtrl*>(p->native()) : nullptr;
