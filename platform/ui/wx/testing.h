@@ -1,8 +1,10 @@
 #pragma once
 // For the smoke test of the real backend: what the toolkit itself shows, and
 // text put in as a user would type it, both in the toolkit's UTF-8.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/window.h"
 
@@ -12,5 +14,8 @@ namespace platform::ui::wxtest {
 std::string NativeText(const Window& w);
 // Types into a native edit; false when the window is none.
 bool TypeNative(Window& control, std::string_view utf8);
+// What the X server shows of a window's client area, as 0x00RRGGBB rows top
+// to bottom; empty when the window shows nothing.
+std::vector<std::uint32_t> ShownPixels(const Window& w);
 
 }  // namespace platform::ui::wxtest
