@@ -5,11 +5,12 @@
 # program's peak resident memory. A copy of the bundled data whose INIT
 # TIMEOUT runs out after 1 s, a warm-up, then both processes' CPU time over
 # the measured span (user + system, from /proc). Run by hand, never in CI.
-# Usage: bench/replay-cpu.sh [BUILD_DIR] [SECONDS]
+# Usage: bench/replay-cpu.sh [BUILD_DIR] [SECONDS] [WARM-UP SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-rel}" && pwd)
 span=${2:-30}
+warmup=${3:-10}
 quorview=$build/app/Quorview
 [ -x "$quorview" ] || { echo "no $quorview: build the Quorview target first" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed (apt-get install xvfb)" >&2; exit 1; }
@@ -42,9 +43,9 @@ for _ in $(seq 100); do
 done
 
 cd "$work/data"
-DISPLAY=":$display" KESTRUNE_EXIT_AFTER_MS=$(( (span + 8) * 1000 )) "$quorview" >/dev/null 2>&1 &
+DISPLAY=":$display" KESTRUNE_EXIT_AFTER_MS=$(( (span + warmup + 3) * 1000 )) "$quorview" >/dev/null 2>&1 &
 qpid=$!
-sleep 5  # the time-out, the first rendering and the replay's start
+sleep "$warmup"  # start-up, the time-out, the first rendering and the replay's start
 kill -0 "$qpid" 2>/dev/null || { echo "Quorview did not start" >&2; exit 1; }
 
 ticks=$(getconf CLK_TCK)

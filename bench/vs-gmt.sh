@@ -33,7 +33,7 @@ read -r pw ph mx my mw mh <<< "$area"
 awk 'NF == 0 { print ">"; next } { print $2, $1 }' plates.txt > plates.gmt
 gmt makecpt -Cseis -T0/700/70 > depth.cpt 2>/dev/null
 inch() { echo "scale=6; $1 / 96" | bc; }
-canvas="0/$(inch "$pw")/0/$(inch "$ph")"
+canvas="0/$(inch $((pw - 1)))/0/$(inch "$ph")"
 xoff=$(inch "$mx")
 yoff=$(inch $(( ph - my - mh )))
 width=$(inch "$mw")
@@ -45,9 +45,10 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%d x %d", $1 * 16777216 
 
 gmt_once() {
     gmt begin gmtworld png E96 >/dev/null 2>&1
-    gmt set MAP_ORIGIN_X 0i MAP_ORIGIN_Y 0i PS_MEDIA 30ix20i
-    # The whole canvas, so that cropping leaves the picture at our size.
-    printf '0 0\n%s 0\n%s %s\n0 %s\n' "$(inch "$pw")" "$(inch "$pw")" "$(inch "$ph")" "$(inch "$ph")" |
+    gmt set MAP_ORIGIN_X 0i MAP_ORIGIN_Y 0i
+    # The whole canvas, so that cropping leaves the picture at our size (its
+    # bounding box rounds up by a pixel).
+    printf '0 0\n%s 0\n%s %s\n0 %s\n' "$(inch $((pw - 1)))" "$(inch $((pw - 1)))" "$(inch "$ph")" "$(inch "$ph")" |
         gmt plot -R"$canvas" -Jx1i -Gblack
     gmt coast -R-180/180/-70/75 -JM"${width}i" -X"${xoff}i" -Y"${yoff}i" -Gblack -Sblack -W0.5p,white -N1/0.5p,white \
         -Dl -A1000 -Bxa30g30 -Bya30g30 --MAP_FRAME_TYPE=plain --FONT_ANNOT_PRIMARY=7p
