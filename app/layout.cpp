@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/globals.h"
 #include "core/config.h"
@@ -88,9 +89,34 @@ childMap* myLayoutWindow::mapPane() const { return dynamic_cast<childMap*>(map_)
 
 void myLayoutWindow::EvSize(ui::Size) { ApplyLayout(); }
 
+std::vector<ui::Rect> Uncovered(const ui::Rect& area, const std::vector<ui::Rect>& covers) {
+    std::vector<ui::Rect> left{area};
+    for (const ui::Rect& c : covers) {
+        std::vector<ui::Rect> next;
+        for (const ui::Rect& r : left) {
+            const ui::Rect in = r.intersected(c);
+            if (in.empty()) {
+                next.push_back(r);
+                continue;
+            }
+            // Above, below, then the two sides of the covered band.
+            for (const ui::Rect& part : {ui::Rect{r.left, r.top, r.right, in.top}, ui::Rect{r.left, in.bottom, r.right, r.bottom},
+                                         ui::Rect{r.left, in.top, in.left, in.bottom}, ui::Rect{in.right, in.top, r.right, in.bottom}})
+                if (!part.empty()) next.push_back(part);
+        }
+        left = std::move(next);
+    }
+    return left;
+}
+
+// Only what no pane covers is filled: the rest of the buffer is never shown,
+// and left unwritten it takes no memory.
 void myLayoutWindow::Paint(ui::BackBuffer& buffer, const ui::Rect& damaged) {
+    std::vector<ui::Rect> panes;
+    for (const ui::Window* c : children())
+        if (c->visible() && !(c->style() & ui::style::kPopup)) panes.push_back(c->rect());
     gfx::DrawContext dc(buffer);
-    dc.FillRect(damaged, gfx::Brush::Solid(ColorOf(kLightGrayColor)));
+    for (const ui::Rect& r : Uncovered(damaged, panes)) dc.FillRect(r, gfx::Brush::Solid(ColorOf(kLightGrayColor)));
 }
 
 void myLayoutWindow::ApplyLayout() {

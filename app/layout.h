@@ -2,6 +2,7 @@
 // The layout client of an open view and its four panes: legend, map, control
 // panel and title.
 #include <optional>
+#include <vector>
 
 class childMap;
 
@@ -24,6 +25,9 @@ struct PaneRects {
 // Panes never overlap nor leave the parent; a parent too small gives empty panes.
 PaneRects ComputePaneRects(const platform::ui::Rect& parent, const PaneFlags& flags, int titleHeight, int legendWidth,
                            int panelHeight);
+
+// The parts of area that none of covers overlaps, as rectangles that do not overlap.
+std::vector<platform::ui::Rect> Uncovered(const platform::ui::Rect& area, const std::vector<platform::ui::Rect>& covers);
 
 // Tests set a maker of a quiet or recording pane; nullptr makes the real map pane.
 using MapPaneMaker = MapPane* (*)(platform::ui::Window* parent);

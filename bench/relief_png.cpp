@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/event_step.h"
 #include "core/config.h"
 #include "core/helpers.h"
 #include "core/view.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     const int width = argc == 6 ? std::atoi(argv[4]) : 1920;
     const int height = argc == 6 ? std::atoi(argv[5]) : 1080;
     platform::headless::Reset();
+    InstallEventStepping();  // the program's pane seams
     gProgramDir = data.string();
     std::error_code ec;
     for (const char* f : {"QUORVEL.INI", "alert_criteria.txt"})

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # The share of one core Quorview uses while it replays WORLD at 1 year per
-# second under Xvfb: a copy of the bundled data whose INIT TIMEOUT runs out
-# after 1 s, a warm-up, then the process's CPU time over a measured span.
-# Run by hand, never in CI. Usage: bench/replay-cpu.sh [BUILD_DIR] [SECONDS]
+# second on a 1920 x 1080 Xvfb screen, and apart from it the X server's share
+# (everything the program shows costs the server work too), with the
+# program's peak resident memory. A copy of the bundled data whose INIT
+# TIMEOUT runs out after 1 s, a warm-up, then both processes' CPU time over
+# the measured span (user + system, from /proc). Run by hand, never in CI.
+# Usage: bench/replay-cpu.sh [BUILD_DIR] [SECONDS] [WARM-UP SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-rel}" && pwd)
-span=${2:-20}
+span=${2:-30}
+warmup=${3:-10}
 quorview=$build/app/Quorview
 [ -x "$quorview" ] || { echo "no $quorview: build the Quorview target first" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed (apt-get install xvfb)" >&2; exit 1; }
 
 work=$(mktemp -d)
+xpid=
+qpid=
 cleanup() {
+    [ -n "$qpid" ] && kill "$qpid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -19,22 +28,34 @@ trap cleanup EXIT
 cp -r "$root/data" "$work/data"
 sed -i 's/^INIT TIMEOUT:.*/INIT TIMEOUT: 1/' "$work/data/QUORVEL.INI"
 export XDG_CONFIG_HOME="$work/config"
-cd "$work/data"
-KESTRUNE_EXIT_AFTER_MS=$(( (span + 8) * 1000 )) xvfb-run -a -s '-screen 0 1920x1080x24' \
-    bash -c 'echo $$ > "$1"; exec "$2"' _ "$work/pid" "$quorview" >/dev/null 2>&1 &
-# The program's own pid, written by the shell that becomes it.
-for _ in $(seq 200); do
-    [ -s "$work/pid" ] && break
+
+# Our own server, so that its process is the one measured.
+display=
+for n in $(seq 90 190); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "no free display number" >&2; exit 1; }
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
     sleep 0.1
 done
-pid=$(cat "$work/pid" 2>/dev/null || true)
-[ -n "$pid" ] || { echo "Quorview did not start" >&2; exit 1; }
-sleep 5  # the time-out, the first rendering and the replay's start
+
+cd "$work/data"
+DISPLAY=":$display" KESTRUNE_EXIT_AFTER_MS=$(( (span + warmup + 3) * 1000 )) "$quorview" >/dev/null 2>&1 &
+qpid=$!
+sleep "$warmup"  # start-up, the time-out, the first rendering and the replay's start
+kill -0 "$qpid" 2>/dev/null || { echo "Quorview did not start" >&2; exit 1; }
 
 ticks=$(getconf CLK_TCK)
-cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-c0=$(cpu); t0=$(date +%s.%N)
+cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+q0=$(cpu "$qpid"); x0=$(cpu "$xpid"); t0=$(date +%s.%N)
 sleep "$span"
-c1=$(cpu); t1=$(date +%s.%N)
+q1=$(cpu "$qpid"); x1=$(cpu "$xpid"); t1=$(date +%s.%N)
+peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$qpid/status")
+share() { echo "scale=2; 100 * ($2 - $1) / $ticks / ($t1 - $t0)" | bc; }
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "CPU while replaying: $(echo "scale=1; 100 * ($c1 - $c0) / $ticks / ($t1 - $t0)" | bc) % of a core over ${span} s"
+echo "Quorview CPU while replaying: $(share "$q0" "$q1") % of a core over ${span} s"
+echo "X server CPU meanwhile:       $(share "$x0" "$x1") % of a core"
+echo "Quorview peak RSS:            $(( peak / 1024 )) MiB"

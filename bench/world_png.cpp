@@ -1,14 +1,17 @@
 // The whole job in one process, for bench/vs-gmt.sh: the WORLD view of a data
 // folder drawn at 1920 x 1080 with every earthquake of its catalogue that the
-// view shows, written as a PNG of what the replay leaves behind: the map image,
-// without the white flashes that shrink away. Usage: world_png DATA_DIR OUT.png [DRAWN.txt] (run in a
-// scratch folder: the map dump and the cached image are written there).
-// DRAWN.txt gets "lon lat depth magnitude" of each earthquake drawn, so that
-// another tool can be handed exactly the same ones.
+// view shows, written as a PNG of what the replay leaves behind: the pane as it
+// paints once the white flashes have shrunk away (the map image with the
+// plate boundaries over it). Usage: world_png DATA_DIR OUT.png [DRAWN.txt]
+// (run in a scratch folder: the map dump and the cached image are written
+// there). DRAWN.txt gets "lon lat depth magnitude" of each earthquake drawn,
+// so that another tool can be handed exactly the same ones; the map area's
+// place and size go to the standard output.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "app/event_step.h"
 #include "app/globals.h"
 #include "app/view_open.h"
 #include "core/config.h"
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     }
     const fs::path data = argv[1];
     platform::headless::Reset();
+    InstallEventStepping();  // the program's pane seams
     gProgramDir = data.string();
     std::error_code ec;
     for (const char* f : {"QUORVEL.INI", "alert_criteria.txt", "WORLD"})
@@ -68,13 +72,17 @@ int main(int argc, char** argv) {
         std::fclose(f);
     }
     if (list) std::fclose(list);
-    // What the replay leaves once the white flashes have shrunk away is the map image.
-    const platform::gfx::Surface* left = pane->mapImageSurface();
+    // What the replay leaves once the white flashes have shrunk away: the
+    // pane paints the map image and the plate boundaries over it.
+    pane->Invalidate();
+    pane->Update();
     platform::gfx::ImageError error;
-    if (!left || !platform::gfx::SavePng(*left, argv[2], &error)) {
+    if (!pane->mapImageSurface() || !platform::gfx::SavePng(pane->backBuffer(), argv[2], &error)) {
         std::fprintf(stderr, "cannot write %s: %s\n", argv[2], error.message.c_str());
         return 1;
     }
     std::printf("%d earthquakes drawn\n", drawn);
+    std::printf("picture %d x %d, map area at %d %d, %d x %d\n", pane->backBuffer().width(), pane->backBuffer().height(),
+                gMapRect.left, gMapRect.top, gMapWidth, gMapHeight);
     return 0;
 }

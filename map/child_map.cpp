@@ -181,6 +181,9 @@ void childMap::RenderOnce() {
     digitized_.clear();
     preview_.clear();
     mouseMode_ = kMouseBusy;
+    dragPatches_.clear();
+    dragBackground_.reset();
+    heldDamage_.reset();
     EnsureScreen();
     screen_->SetOrigin({0, 0});
     drawing_ = true;
@@ -193,6 +196,7 @@ void childMap::RenderOnce() {
     const bool sphere = gControls[kControlScienceOnASphere] != 0;
 
     if (!DrawBaseMap(gMapFiles, client.left, client.top, client.right - 1, client.bottom - 1)) {
+        RestoreHeldDamage();
         mouseMode_ = kMouseIdle;
         drawing_ = false;
         return;
@@ -243,6 +247,14 @@ void childMap::RenderOnce() {
     }
     mouseMode_ = kMouseIdle;
     drawing_ = false;
+}
+
+// The screen's damage from before the labels is put back: all of it is still to be shown.
+void childMap::RestoreHeldDamage() {
+    if (parkedImage_) mapImage_ = std::move(parkedImage_);
+    if (!heldDamage_) return;
+    for (const gfx::Rect& r : *heldDamage_) backBuffer().MarkDamaged(r);
+    heldDamage_.reset();
 }
 
 bool childMap::DrawBaseMap(StringListNode* mapFiles, int left, int top, int right, int bottom) {
@@ -385,18 +397,55 @@ bool childMap::DrawBaseMap(StringListNode* mapFiles, int left, int top, int righ
         ForgetPngSymbols();
         DrawOverlayFiles(&gLineFiles, &gSymbolFiles, &gTextFiles);
         if (gShowMapScale) BuildScaleBox();
+        EndDragBackground();
+        RestoreHeldDamage();
     }
     return true;
 }
 
-// The map under its labels and scale box: what a dragged one leaves behind.
+// The map under its labels and scale box, what a dragged one leaves behind,
+// goes to the map image, which the screen is copied to later anyway; from
+// here on the screen's damage tells what the labels drew over, and only that
+// part of it is kept aside.
 void childMap::KeepDragBackground() {
     const gfx::Surface& screen = backBuffer();
-    if (!dragBackground_ || dragBackground_->size() != screen.size())
-        dragBackground_ = gfx::Surface::Create(screen.width(), screen.height());
-    if (!dragBackground_) return;
-    gfx::DrawContext copy(*dragBackground_);
-    copy.Blit(screen.bounds(), screen, {0, 0}, gfx::RasterOp::Copy);
+    if (!mapImageSurface_ || mapImageSurface_->size() != screen.size()) {
+        mapImageSurface_ = gfx::Surface::Create(screen.width(), screen.height());
+        mapImage_ = mapImageSurface_ ? std::make_unique<gfx::DrawContext>(*mapImageSurface_) : nullptr;
+    }
+    if (!mapImageSurface_) return;
+    for (int y = 0; y < screen.height(); ++y) std::copy_n(screen.row(y), screen.width(), mapImageSurface_->row(y));
+    heldDamage_ = backBuffer().damageRects();
+    backBuffer().ClearDamage();
+    // Overlays drawn now go to the screen only: the map image gets the
+    // whole screen once the rendering ends.
+    parkedImage_ = std::move(mapImage_);
+}
+
+void childMap::EndDragBackground() {
+    if (!heldDamage_ || !mapImageSurface_) return;
+    for (const gfx::Rect& r : backBuffer().damageRects()) {
+        DragPatch patch{r, {}};
+        patch.pixels.reserve(static_cast<std::size_t>(r.width()) * r.height());
+        for (int y = r.top; y < r.bottom; ++y)
+            patch.pixels.insert(patch.pixels.end(), mapImageSurface_->row(y) + r.left, mapImageSurface_->row(y) + r.right);
+        dragPatches_.push_back(std::move(patch));
+    }
+}
+
+const gfx::Surface& childMap::DragBackground() {
+    if (!dragBackground_ && !dragPatches_.empty() && mapImageSurface_) {
+        dragBackground_ = gfx::Surface::Create(mapImageSurface_->width(), mapImageSurface_->height());
+        if (dragBackground_) {
+            for (int y = 0; y < dragBackground_->height(); ++y)
+                std::copy_n(mapImageSurface_->row(y), dragBackground_->width(), dragBackground_->row(y));
+            for (const DragPatch& p : dragPatches_)
+                for (int y = p.rect.top; y < p.rect.bottom; ++y)
+                    std::copy_n(p.pixels.data() + static_cast<std::size_t>(y - p.rect.top) * p.rect.width(),
+                                p.rect.width(), dragBackground_->row(y) + p.rect.left);
+        }
+    }
+    return dragBackground_ ? *dragBackground_ : *mapImageSurface_;
 }
 
 namespace {

@@ -359,10 +359,11 @@ private:
     void ScaleDragUp();
     void BuildScaleBox();
     void KeepDragBackground();
-    // Where a dragged label or scale box restores from; the map image has them drawn.
-    const platform::gfx::Surface& DragBackground() const {
-        return dragBackground_ ? *dragBackground_ : *mapImageSurface_;
-    }
+    void EndDragBackground();
+    void RestoreHeldDamage();
+    // Where a dragged label or scale box restores from: the screen before
+    // they were drawn, made at the first drag of a rendering.
+    const platform::gfx::Surface& DragBackground();
 
     void EnsureScreen();
     void RenderOnce();
@@ -429,7 +430,17 @@ private:
         platform::gfx::Color saved;
     };
     std::vector<PreviewPixel> preview_;
-    std::unique_ptr<platform::gfx::Surface> dragBackground_;  // the screen before labels and the scale box
+    // The screen before labels and the scale box: where those drew, its
+    // pixels as they were; elsewhere it is the map image.
+    struct DragPatch {
+        platform::gfx::Rect rect;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<DragPatch> dragPatches_;
+    std::unique_ptr<platform::gfx::Surface> dragBackground_;  // made whole from them at a drag
+    // While the labels are drawn, the screen's damage from before, kept aside.
+    std::optional<std::vector<platform::gfx::Rect>> heldDamage_;
+    std::unique_ptr<platform::gfx::DrawContext> parkedImage_;  // the map image's context meanwhile
     std::optional<ScaleBox> scaleBox_;
     platform::gfx::Rect scaleRect_;  // map-area pixels the scale box last covered
     platform::ui::Point scaleLast_;

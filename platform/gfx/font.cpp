@@ -132,7 +132,47 @@ std::string DrawingFamily(std::string_view face) {
     return Trim(std::string(face));
 }
 
+namespace {
+
+// Fonts as asked for, kept for the run: a rendering that asks again for the
+// same type gets the face that is already open and its glyphs.
+struct FontKey {
+    std::string face;
+    int height, weight, slant;
+    auto operator<=>(const FontKey&) const = default;
+};
+// A type this large is drawn rarely, and its glyphs are what costs memory.
+constexpr int kLargestKeptCell = 256;
+constexpr std::size_t kMostKept = 128;
+
+std::mutex& KeptFontsMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<FontKey, std::shared_ptr<const Font>>& KeptFonts() {
+    static std::map<FontKey, std::shared_ptr<const Font>> kept;
+    return kept;
+}
+
+}  // namespace
+
 std::shared_ptr<const Font> Font::Create(std::string_view face, int height, int weight, Slant slant) {
+    const FontKey key{std::string(face), height, weight, static_cast<int>(slant)};
+    {
+        std::lock_guard lock(KeptFontsMutex());
+        if (auto it = KeptFonts().find(key); it != KeptFonts().end()) return it->second;
+    }
+    std::shared_ptr<const Font> font = Open(face, height, weight, slant);
+    if (font && font->metrics().height <= kLargestKeptCell) {
+        std::lock_guard lock(KeptFontsMutex());
+        auto& kept = KeptFonts();
+        if (kept.size() >= kMostKept) kept.clear();
+        kept.emplace(key, font);
+    }
+    return font;
+}
+
+std::shared_ptr<const Font> Font::Open(std::string_view face, int height, int weight, Slant slant) {
     std::string name = Trim(Lower(face));
     const char* family = nullptr;
     int minWeight = 0;

@@ -36,13 +36,15 @@ struct Glyph {
     std::vector<std::uint8_t> bits;
 };
 
-// Glyphs are rendered on first use and kept; a font serves one thread at a time.
+// Glyphs are rendered on first use and kept; fonts are drawn with on the
+// window's thread only (Create shares them).
 class Font {
 public:
     // Height is logical, as the Windows rule has it: negative asks for that
     // character (em) height, positive for that cell height, 0 for a 16-pixel cell.
     // Face names of the platform map to installed faces (see font.cpp). Null when
-    // no face file can be found or loaded.
+    // no face file can be found or loaded. The same request gets the same font
+    // for the run: faces are opened once, glyphs rendered once.
     static std::shared_ptr<const Font> Create(std::string_view face, int height, int weight = kNormalWeight,
                                               Slant slant = Slant::Upright);
     // A given font file, without the face mapping: tests pin metrics with it.
@@ -71,6 +73,7 @@ public:
 
 private:
     Font() = default;
+    static std::shared_ptr<const Font> Open(std::string_view face, int height, int weight, Slant slant);
     static std::unique_ptr<Font> Load(const std::string& file, int faceIndex, int height, int weight, int cellSnap);
 
     std::string face_;

@@ -12,25 +12,18 @@ bool SizeAllowed(int width, int height) {
 }
 
 template <class T>
-bool Allocate(std::vector<T>& out, int width, int height, T value) {
-    try {
-        out.assign(static_cast<std::size_t>(width) * height, value);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
+bool Allocate(PixelStore<T>& out, int width, int height, T value) {
+    return out.Allocate(static_cast<std::size_t>(width) * height, value);
 }
 
 }  // namespace
 
-Surface::Surface(int width, int height, std::vector<std::uint32_t>&& pixels)
+Surface::Surface(int width, int height, PixelStore<std::uint32_t>&& pixels)
     : width_(width), height_(height), pixels_(std::move(pixels)) {}
 
 std::unique_ptr<Surface> Surface::Create(int width, int height, Color fill) {
     if (!SizeAllowed(width, height)) return nullptr;
-    std::vector<std::uint32_t> pixels;
+    PixelStore<std::uint32_t> pixels;
     if (!Allocate(pixels, width, height, fill.value())) return nullptr;
     Surface* s = new (std::nothrow) Surface(width, height, std::move(pixels));
     return std::unique_ptr<Surface>(s);
@@ -120,12 +113,12 @@ std::optional<Color> Surface::Pixel(Point p) const {
     return At(p.x, p.y);
 }
 
-Mask::Mask(int width, int height, std::vector<std::uint8_t>&& bits)
+Mask::Mask(int width, int height, PixelStore<std::uint8_t>&& bits)
     : width_(width), height_(height), bits_(std::move(bits)) {}
 
 std::unique_ptr<Mask> Mask::Create(int width, int height, bool set) {
     if (!SizeAllowed(width, height)) return nullptr;
-    std::vector<std::uint8_t> bits;
+    PixelStore<std::uint8_t> bits;
     if (!Allocate<std::uint8_t>(bits, width, height, set ? 1 : 0)) return nullptr;
     Mask* m = new (std::nothrow) Mask(width, height, std::move(bits));
     return std::unique_ptr<Mask>(m);

@@ -5,6 +5,7 @@
 // damage as a short list of rectangles, which the window layer presents.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,6 +14,31 @@
 #include "platform/gfx/geometry.h"
 
 namespace platform::gfx {
+
+// Pixel memory from the allocator's zeroed pages: a large store filled with
+// zeros costs nothing until it is written, so a window that never draws holds
+// no memory for its buffer.
+template <class T>
+class PixelStore {
+public:
+    PixelStore() = default;
+    // False when memory runs out.
+    bool Allocate(std::size_t count, T fill) {
+        data_.reset(static_cast<T*>(std::calloc(count ? count : 1, sizeof(T))));
+        if (!data_) return false;
+        if (fill != T{}) std::fill_n(data_.get(), count, fill);
+        return true;
+    }
+    T* data() { return data_.get(); }
+    const T* data() const { return data_.get(); }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T[], Free> data_;
+};
 
 // Largest pixel count a surface, mask or decoded image may have (1 GiB of colour).
 inline constexpr long long kMaxPixels = 1LL << 28;
@@ -53,7 +79,7 @@ public:
     static constexpr std::size_t kMaxDamageRects = 1024;
 
 private:
-    Surface(int width, int height, std::vector<std::uint32_t>&& pixels);
+    Surface(int width, int height, PixelStore<std::uint32_t>&& pixels);
     std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
     void HalveDamageRects();
     // Cells of kCoverCell x kCoverCell pixels that lie wholly inside one of
@@ -65,7 +91,7 @@ private:
 
     int width_;
     int height_;
-    std::vector<std::uint32_t> pixels_;
+    PixelStore<std::uint32_t> pixels_;
     Rect damage_;
     std::vector<Rect> damageRects_;
     std::vector<std::uint8_t> covered_;  // one byte a cell, made at the first halving
@@ -96,12 +122,12 @@ public:
     void ClearDamage() { damage_ = {}; }
 
 private:
-    Mask(int width, int height, std::vector<std::uint8_t>&& bits);
+    Mask(int width, int height, PixelStore<std::uint8_t>&& bits);
     std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
 
     int width_;
     int height_;
-    std::vector<std::uint8_t> bits_;
+    PixelStore<std::uint8_t> bits_;
     Rect damage_;
 };
 

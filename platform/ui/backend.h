@@ -3,6 +3,7 @@
 // layer itself and the two backends include this.
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/geometry.h"
@@ -28,6 +29,10 @@ public:
     virtual void SetCaption(std::string_view text) = 0;
     // The back buffer changed in r (client coordinates): present it soon.
     virtual void Present(const Rect& r) = 0;
+    // Many such parts at once, as one update of the window.
+    virtual void PresentAll(const std::vector<Rect>& parts) {
+        for (const Rect& r : parts) Present(r);
+    }
     virtual void SetFocus() = 0;
     virtual void Capture(bool on) = 0;
     virtual void Enable(bool on) = 0;

@@ -298,11 +298,12 @@ void Window::BufferChanged(const Rect& r) {
 
 void Window::PresentDamage() {
     if (buffer_->damage().empty()) return;
-    // Each damaged rectangle on its own: dots far apart never present the map between them.
+    // One update of the union of the damaged rectangles, each still on its
+    // own: dots far apart never present the map between them.
     const std::vector<Rect> rects = buffer_->damageRects();
     buffer_->ClearDamage();
     if (!peer_ || destroying_) return;
-    for (const Rect& r : rects) peer_->Present(r);
+    peer_->PresentAll(rects);
 }
 
 void Window::PresentAllDamage() {

@@ -191,6 +191,39 @@ TEST(PaneLayout, PanelHeights) {
     EXPECT_EQ(ControlPanelHeight(childControl::Kind::Kiosk, 15, 1.5, true), 22 + 14 + 38);
 }
 
+// The layout fills only what no pane covers: every such pixel once, no other.
+TEST(PaneLayout, UncoveredPartsAreExactlyWhatNoPaneCovers) {
+    struct Case {
+        const char* name;
+        ui::Rect area;
+        std::vector<ui::Rect> covers;
+    } cases[] = {
+        {"nothing covers", {2, 3, 30, 20}, {}},
+        {"all covered", {2, 3, 30, 20}, {{0, 0, 40, 40}}},
+        {"a hole in the middle", {0, 0, 30, 30}, {{10, 10, 20, 20}}},
+        {"a corner", {0, 0, 30, 30}, {{15, 0, 30, 15}}},
+        {"covers overlapping each other", {0, 0, 30, 30}, {{5, 5, 20, 20}, {10, 0, 25, 25}}},
+        {"a cover elsewhere", {0, 0, 10, 10}, {{20, 20, 30, 30}}},
+        {"an empty cover", {0, 0, 10, 10}, {{5, 5, 5, 9}}},
+        {"an empty area", {4, 4, 4, 10}, {{0, 0, 2, 2}}},
+        // Title, legend, map and panel leave the corner above the legend.
+        {"the panes", {0, 0, 40, 30}, {{0, 0, 30, 5}, {30, 5, 40, 25}, {0, 5, 30, 25}, {0, 25, 40, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ui::Rect> parts = Uncovered(c.area, c.covers);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const ui::Rect px{x, y, x + 1, y + 1};
+                int filled = 0;
+                for (const ui::Rect& r : parts) filled += r.intersects(px) ? 1 : 0;
+                bool wanted = c.area.intersects(px);
+                for (const ui::Rect& cover : c.covers) wanted = wanted && !cover.intersects(px);
+                ASSERT_EQ(filled, wanted ? 1 : 0) << x << "," << y;
+            }
+    }
+}
+
 // ---- opening views through the frame --------------------------------------------------------------
 
 // A map pane that records what opening a view asks of it.

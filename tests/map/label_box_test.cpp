@@ -95,7 +95,8 @@ TEST_F(LabelRegistry, DragsStayInsideThePaneBox) {
 TEST_F(LabelRegistry, TheRegistryOwnsItsBoxesAndForgetsTheDraggedOne) {
     std::weak_ptr<const gfx::Font> font;
     {
-        auto f = gfx::Font::Create("Arial", 12);
+        // A font of its own: those made by face are kept for the run.
+        auto f = gfx::Font::FromFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 12);
         ASSERT_TRUE(f);
         font = f;
         auto b = std::make_unique<LabelBox>(gfx::Point{}, gfx::Rect{0, 0, 5, 5}, "a", f, 15, HJust::Left,

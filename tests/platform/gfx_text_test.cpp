@@ -104,6 +104,39 @@ TEST(GfxFont, KeepsTheRequestAsGiven) {
     EXPECT_EQ(Font::FromFile(std::string(KESTRUNE_FIXTURES) + "/gfx/grey16.png", 12), nullptr);
 }
 
+// A rendering asks for its types again each time: the same request gets the
+// face already open, any difference in the request a font of its own.
+TEST(GfxFont, TheSameRequestGetsTheSameFont) {
+    const auto base = Font::Create("Arial", -12, 400);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(Font::Create("Arial", -12, 400), base);
+    struct Case {
+        const char* face;
+        int height, weight;
+        Slant slant;
+    } differ[] = {
+        {"arial", -12, 400, Slant::Upright},  // kept as given, so written back as given
+        {"Arial", 12, 400, Slant::Upright},
+        {"Arial", -13, 400, Slant::Upright},
+        {"Arial", -12, 700, Slant::Upright},
+        {"Arial", -12, 400, Slant::Italic},
+        {"Times New Roman", -12, 400, Slant::Upright},
+    };
+    for (const Case& c : differ) {
+        const auto f = Font::Create(c.face, c.height, c.weight, c.slant);
+        ASSERT_NE(f, nullptr) << c.face;
+        EXPECT_NE(f, base) << c.face << " " << c.height << " " << c.weight;
+        EXPECT_EQ(f->face(), c.face);
+        EXPECT_EQ(f->height(), c.height);
+        EXPECT_EQ(f->weight(), c.weight);
+        EXPECT_EQ(Font::Create(c.face, c.height, c.weight, c.slant), f) << c.face;
+    }
+    // A type past a screen's height is not kept: its glyphs are what costs.
+    const auto huge = Font::Create("Arial", -1500, 400);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_NE(Font::Create("Arial", -1500, 400), huge);
+}
+
 TEST(GfxFont, ContextsStartWithTheSystemFont) {
     auto s = Surface::Create(1, 1);
     DrawContext dc(*s);

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@ namespace {
 
 int gPaints = 0;
 int gTicks = 0;
+bool gShownAsDrawn = false;  // the screen showed the back buffer pixel for pixel
 int gDialogResult = 0;
 int gHoldMs = 0;
 int gSocketReads = 0;
@@ -163,7 +165,12 @@ protected:
         // Drawing outside Paint: a square that walks to the right, presented
         // by the layer after this handler from the surface's damage.
         gfx::DrawContext dc(backBuffer());
-        dc.FillRect(ui::Rect::FromSize(40 + (gTicks % 40) * 12, 200, 24, 24), gfx::Brush::Solid(gfx::Color(0, 255, 0)));
+        // From tick 8 on the square stands still while the screen is read:
+        // everything drawn is on it at the latest a few ticks later.
+        if (gTicks < 8)
+            dc.FillRect(ui::Rect::FromSize(40 + (gTicks % 40) * 12, 200, 24, 24), gfx::Brush::Solid(gfx::Color(0, 255, 0)));
+        else if (!gShownAsDrawn && gTicks > 8)
+            gShownAsDrawn = ShownAsDrawn();
         if (gTicks == 1) ExpectText("frame title", ui::wxtest::NativeText(*frame()), "Kestrune smoke test caf\xC3\xA9");
         if (gTicks == 2 && pair_[1] >= 0) (void)!::write(pair_[1], "x", 1);
         if (gTicks == 3) {
@@ -177,10 +184,21 @@ protected:
             gDialogResult = dialog.Execute();
         }
         const int needed = gHoldMs > 0 ? gHoldMs / 40 : 12;
-        if ((gTicks >= needed && gPaints > 0 && gSocketReads > 0) || gTicks > 250) frame()->SendCommand(138);
+        if ((gTicks >= needed && gPaints > 0 && gSocketReads > 0 && gShownAsDrawn) || gTicks > 250)
+            frame()->SendCommand(138);
     }
 
 private:
+    bool ShownAsDrawn() const {
+        const std::vector<std::uint32_t> shown = ui::wxtest::ShownPixels(*this);
+        const ui::BackBuffer& b = backBuffer();
+        if (shown.size() != static_cast<std::size_t>(b.width()) * b.height()) return false;
+        for (int y = 0; y < b.height(); ++y)
+            if (!std::equal(b.row(y), b.row(y) + b.width(), shown.begin() + static_cast<std::ptrdiff_t>(y) * b.width()))
+                return false;
+        return true;
+    }
+
     int pair_[2] = {-1, -1};
 };
 
@@ -239,11 +257,12 @@ int main(int argc, char** argv) {
     app.SetMainWindow(std::move(frame));
     const int rc = app.Run();
 
-    std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, screen %dx%d\n", rc, gTicks,
-                gPaints, gDialogResult, gSocketReads, gTextFaults, ui::ScreenSize().width, ui::ScreenSize().height);
+    std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, shown as drawn %d, screen %dx%d\n",
+                rc, gTicks, gPaints, gDialogResult, gSocketReads, gTextFaults, gShownAsDrawn ? 1 : 0,
+                ui::ScreenSize().width, ui::ScreenSize().height);
     std::printf("control faults %d, the box heard by the dialog %d, by the frame %d, up-clicks at the top %d\n",
                 gControlFaults, gDialogHeardBox, gFrameRanBox, gSpinsAtTheTop);
-    const bool ok = rc == 0 && gTicks >= 12 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk &&
+    const bool ok = rc == 0 && gTicks >= 12 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk && gShownAsDrawn &&
                     gSocketReads == 1 && gTextFaults == 0 && gControlFaults == 0 && gDialogHeardBox == 1 &&
                     gFrameRanBox == 0 && gSpinsAtTheTop == 1 && app.mainWindow() == nullptr;
     std::printf("%s\n", ok ? "smoke test passed" : "smoke test FAILED");

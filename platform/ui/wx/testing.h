@@ -1,9 +1,11 @@
 #pragma once
 // For the smoke test of the real backend: what the toolkit itself shows, and
 // text put in as a user would type it, both in the toolkit's UTF-8.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/window.h"
 
@@ -23,5 +25,8 @@ int NativeRowsPerPage(const Window& list);
 // Where the message that refuses a typed character goes (UTF-8), in place of
 // its message box; empty: the box again.
 void ReportRefusalsTo(std::function<void(const std::string&)> reporter);
+// What the X server shows of a window's client area, as 0x00RRGGBB rows top
+// to bottom; empty when the window shows nothing.
+std::vector<std::uint32_t> ShownPixels(const Window& w);
 
 }  // namespace platform::ui::wxtest

@@ -43,6 +43,10 @@ void EnsureStarted() {
     // The toolkit names the program after argv[0]: each program its own.
     static std::string name = program_invocation_short_name;
     static char* argv[] = {name.data(), nullptr};
+    // Nothing is drawn through OpenGL: without this the toolkit loads a GL
+    // driver at start to choose its visuals, tens of MiB that stay resident.
+    // A user's own setting wins.
+    ::setenv("GDK_GL", "disable", 0);
     wxApp::SetInstance(new QuorApp);
     if (!wxEntryStart(argc, argv)) {
         wxApp::SetInstance(nullptr);

@@ -18,9 +18,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/backend.h"
 #include "platform/ui/window.h"
+
+struct _cairo_surface;
 
 namespace platform::ui {
 class Control;
@@ -119,15 +122,25 @@ class CanvasPeer : public WxPeer {
 public:
     using WxPeer::WxPeer;
 
+    ~CanvasPeer() override;
+
     void Present(const Rect& r) override {
         if (canvas_) canvas_->RefreshRect(ToWx(r), false);
     }
+    void PresentAll(const std::vector<Rect>& parts) override;
 
 protected:
     void BindCanvas(Canvas* c, bool topLevel);
     void Paint();
 
     Canvas* canvas_ = nullptr;
+
+private:
+    // The back buffer as cairo reads it, made again only when the buffer changes.
+    _cairo_surface* BufferImage(const BackBuffer& b);
+    _cairo_surface* image_ = nullptr;
+    const std::uint32_t* imagePixels_ = nullptr;
+    Size imageSize_{};
 };
 
 // The peers of the other kinds of window, for CreatePeer.

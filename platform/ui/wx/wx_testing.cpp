@@ -1,5 +1,8 @@
 // What the smoke tests of the real backend read from and type into the toolkit.
 #include "platform/ui/wx/testing.h"
+
+#include <gtk/gtk.h>
+
 #include "platform/ui/wx/wx_internal.h"
 
 namespace platform::ui::wxtest {
@@ -31,6 +34,30 @@ bool TypeNative(Window& control, std::string_view utf8) {
     if (!t) return false;
     t->SetValue(wxString::FromUTF8(utf8.data(), utf8.size()));  // sends the text event a user's typing would
     return true;
+}
+
+std::vector<std::uint32_t> ShownPixels(const Window& w) {
+    WxPeer* p = PeerOf(&w);
+    wxWindow* n = p ? p->container() : nullptr;
+    GdkWindow* window = n ? n->GTKGetDrawingWindow() : nullptr;
+    const Size size = w.clientRect().size();
+    if (!window || size.width <= 0 || size.height <= 0) return {};
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, size.width, size.height);
+    if (!shot) return {};
+    std::vector<std::uint32_t> out;
+    if (gdk_pixbuf_get_width(shot) == size.width && gdk_pixbuf_get_height(shot) == size.height &&
+        gdk_pixbuf_get_bits_per_sample(shot) == 8) {
+        const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+        const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+        out.reserve(static_cast<std::size_t>(size.width) * size.height);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const guchar* q = pixels + y * stride + x * channels;
+                out.push_back(std::uint32_t{q[0]} << 16 | std::uint32_t{q[1]} << 8 | q[2]);
+            }
+    }
+    g_object_unref(shot);
+    return out;
 }
 
 }  // namespace platform::ui::wxtest

@@ -2,6 +2,7 @@
 // reports its input, the child window around it, and CreatePeer, which picks
 // the kind of peer for a window.
 #include <cairo.h>
+#include <gtk/gtk.h>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
@@ -46,37 +47,19 @@ int VirtualKey(int code) {
     }
 }
 
-// The back buffer's 0x00RRGGBB words are cairo's RGB24 pixels: it is
-// handed over as it lies, and only the damaged rectangles are painted.
-bool PaintThroughCairo(cairo_t* cr, const BackBuffer& b, wxWindow& canvas) {
-    if (b.width() <= 0 || b.height() <= 0) return true;
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, b.width());
-    if (stride != b.width() * 4) return false;
-    // Cairo only reads a source surface.
-    auto* pixels = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(b.row(0)));
-    cairo_surface_t* image =
-        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, b.width(), b.height(), stride);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(image);
-        return false;
-    }
+// Only the damaged rectangles are painted, each on its own, straight from the
+// buffer: cairo uploads just those parts.
+void PaintThroughCairo(cairo_t* cr, cairo_surface_t* image, const BackBuffer& b, wxWindow& canvas) {
     cairo_save(cr);
-    bool any = false;
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     for (wxRegionIterator it(canvas.GetUpdateRegion()); it; ++it) {
         const Rect r = Rect::FromSize(it.GetX(), it.GetY(), it.GetW(), it.GetH()).intersected(b.bounds());
         if (r.empty()) continue;
         cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
-        any = true;
     }
-    if (any) {
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-    }
+    cairo_fill(cr);
     cairo_restore(cr);
-    cairo_surface_destroy(image);
-    return true;
 }
 
 // A plain child window.
@@ -195,12 +178,61 @@ void CanvasPeer::BindCanvas(Canvas* c, bool topLevel) {
     }));
 }
 
+CanvasPeer::~CanvasPeer() {
+    if (image_) cairo_surface_destroy(image_);
+}
+
+// The back buffer's 0x00RRGGBB words are cairo's RGB24 pixels: it is handed
+// over as it lies, wrapped once for as long as the buffer stays.
+cairo_surface_t* CanvasPeer::BufferImage(const BackBuffer& b) {
+    if (b.width() <= 0 || b.height() <= 0) return nullptr;
+    if (image_ && imagePixels_ == b.row(0) && imageSize_ == b.size()) return image_;
+    if (image_) cairo_surface_destroy(image_);
+    image_ = nullptr;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, b.width());
+    if (stride != b.width() * 4) return nullptr;
+    // Cairo only reads a source surface.
+    auto* pixels = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(b.row(0)));
+    cairo_surface_t* image = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, b.width(), b.height(), stride);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    image_ = image;
+    imagePixels_ = b.row(0);
+    imageSize_ = b.size();
+    return image_;
+}
+
+// One invalidation for all the parts: the toolkit paints them in one pass.
+void CanvasPeer::PresentAll(const std::vector<Rect>& parts) {
+    if (!canvas_ || parts.empty()) return;
+    GdkWindow* window = canvas_->GTKGetDrawingWindow();
+    if (!window || !gdk_window_is_visible(window)) {
+        for (const Rect& r : parts) Present(r);
+        return;
+    }
+    std::vector<cairo_rectangle_int_t> boxes;
+    boxes.reserve(parts.size());
+    for (const Rect& r : parts)
+        if (!r.empty()) boxes.push_back({r.left, r.top, r.width(), r.height()});
+    cairo_region_t* region = cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size()));
+    gdk_window_invalidate_region(window, region, TRUE);
+    cairo_region_destroy(region);
+}
+
 void CanvasPeer::Paint() {
-    wxPaintDC dc(canvas_);
     model_.PaintPending();
     const BackBuffer& b = model_.backBuffer();
-    // Under GTK 3 the paint context is cairo's.
-    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle()); cr && PaintThroughCairo(cr, b, *canvas_)) return;
+    // The toolkit's own paint context: no device context, with its style and
+    // font look-ups, is built for a copy of pixels.
+    if (cairo_t* cr = canvas_->GTKPaintContext()) {
+        if (cairo_surface_t* image = BufferImage(b)) {
+            PaintThroughCairo(cr, image, b, *canvas_);
+            return;
+        }
+    }
+    wxPaintDC dc(canvas_);
     for (wxRegionIterator it(canvas_->GetUpdateRegion()); it; ++it) {
         const Rect r = Rect::FromSize(it.GetX(), it.GetY(), it.GetW(), it.GetH()).intersected(b.bounds());
         if (r.empty()) continue;
