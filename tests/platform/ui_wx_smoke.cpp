@@ -31,6 +31,9 @@ int gDialogResult = 0;
 int gHoldMs = 0;
 int gSocketReads = 0;
 int gTextFaults = 0;  // texts that did not cross the toolkit boundary intact
+int gPlaceFaults = 0;  // strips not where their template puts them
+int gEndFaults = 0;    // modal runs that the program's end did not end
+bool gInBox = false;
 
 void ExpectText(const char* what, const std::string& got, const std::string& want) {
     if (got == want) return;
@@ -40,6 +43,13 @@ void ExpectText(const char* what, const std::string& got, const std::string& wan
 constexpr ui::MessageId kSocketReady = 0x4321;
 
 constexpr int kTemplate = 10;
+constexpr int kStripTemplate = 11;
+
+// A modeless strip without a caption, placed by its template under the owner's client area.
+class Strip : public ui::Dialog {
+public:
+    explicit Strip(ui::Window* parent) : Dialog(parent, kStripTemplate) {}
+};
 
 // Closes itself through its OK button on its first timer tick.
 class AutoDialog : public ui::Dialog {
@@ -105,7 +115,14 @@ protected:
         dc.SetBackMode(gfx::BackMode::Transparent);
         dc.TextOut({40, 260}, "Kestrune window layer smoke test");
     }
-    void EvTimer(int) override {
+    void EvTimer(int id) override {
+        if (id == 2) {
+            // The program's end while a box waits: it ends as if cancelled.
+            KillTimer(2);
+            ui::EndModalLoops();
+            return;
+        }
+        if (gInBox) return;
         ++gTicks;
         // Drawing outside Paint: a square that walks to the right, presented
         // by the layer after this handler from the surface's damage.
@@ -123,12 +140,39 @@ protected:
             AutoDialog dialog(frame());
             gDialogResult = dialog.Execute();
         }
-        const int needed = gHoldMs > 0 ? gHoldMs / 40 : 12;
+        if (gTicks == 6) {
+            strip_ = new Strip(frame());
+            if (strip_->Create()) strip_->Show(ui::ShowCommand::Show);
+        }
+        if (gTicks == 10 && strip_) {
+            const ui::Point want = frame()->ClientToScreen({0, 0}) + strip_->MapDialogRect({10, 320, 0, 0}).topLeft();
+            const ui::Point at = ui::wxtest::NativePosition(*strip_);
+            if (strip_->rect().topLeft() != want || at != want) {
+                ++gPlaceFaults;
+                std::printf("strip asked at %d,%d, placed at %d,%d, shown at %d,%d\n", want.x, want.y,
+                            strip_->rect().left, strip_->rect().top, at.x, at.y);
+            }
+        }
+        const int needed = gHoldMs > 0 ? gHoldMs / 40 : 14;
+        if (gTicks == needed - 1) {
+            // Last: once ended, every later modal run returns Cancel without showing.
+            SetTimer(2, 300);
+            gInBox = true;
+            if (ui::MessageBox(frame(), "Ends by itself", "The program ends", ui::Buttons::OkCancel,
+                               ui::Icon::Question) != ui::IdCancel)
+                ++gEndFaults;
+            gInBox = false;
+            if (!ui::ModalLoopsEnded() || ui::ModalLoopRunning()) ++gEndFaults;
+            if (ui::MessageBox(frame(), "Never shown", "After the end", ui::Buttons::YesNo, ui::Icon::None) != ui::IdNo) ++gEndFaults;
+            AutoDialog late(frame());
+            if (late.Execute() != ui::IdCancel) ++gEndFaults;
+        }
         if ((gTicks >= needed && gPaints > 0 && gSocketReads > 0) || gTicks > 250) frame()->SendCommand(138);
     }
 
 private:
     int pair_[2] = {-1, -1};
+    Strip* strip_ = nullptr;
 };
 
 const ui::ResponseTable& Client::Table() {
@@ -175,6 +219,10 @@ int main(int argc, char** argv) {
         {ui::ControlKind::Button, ui::IdCancel, "Cancel", 0, ui::Rect::FromSize(160, 23, 50, 14)},
     }});
 
+    ui::RegisterDialogTemplate({kStripTemplate, "", "MS Sans Serif", 8, {10, 320, 258, 401}, ui::dlg::kNoCaption, {
+        {ui::ControlKind::Button, ui::IdOk, "Apply", 0, ui::Rect::FromSize(4, 4, 40, 14)},
+    }});
+
     ui::Application app("Kestrune");
     auto frame = std::make_unique<SmokeFrame>();
     frame->MoveWindow(ui::Rect::FromSize(40, 40, 900, 600));
@@ -182,10 +230,13 @@ int main(int argc, char** argv) {
     app.SetMainWindow(std::move(frame));
     const int rc = app.Run();
 
-    std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, screen %dx%d\n", rc, gTicks,
-                gPaints, gDialogResult, gSocketReads, gTextFaults, ui::ScreenSize().width, ui::ScreenSize().height);
-    const bool ok = rc == 0 && gTicks >= 12 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk &&
-                    gSocketReads == 1 && gTextFaults == 0 && app.mainWindow() == nullptr;
+    std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, place faults %d, "
+                "end faults %d, screen %dx%d\n",
+                rc, gTicks, gPaints, gDialogResult, gSocketReads, gTextFaults, gPlaceFaults, gEndFaults,
+                ui::ScreenSize().width, ui::ScreenSize().height);
+    const bool ok = rc == 0 && gTicks >= 14 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk &&
+                    gSocketReads == 1 && gTextFaults == 0 && gPlaceFaults == 0 && gEndFaults == 0 &&
+                    ui::ModalLoopsEnded() && app.mainWindow() == nullptr;
     std::printf("%s\n", ok ? "smoke test passed" : "smoke test FAILED");
     return ok ? 0 : 1;
 }

@@ -12,5 +12,7 @@ namespace platform::ui::wxtest {
 std::string NativeText(const Window& w);
 // Types into a native edit; false when the window is none.
 bool TypeNative(Window& control, std::string_view utf8);
+// Where the toolkit has a top-level window on the screen (its outer top-left).
+Point NativePosition(const Window& w);
 
 }  // namespace platform::ui::wxtest

@@ -27,4 +27,12 @@ bool TypeNative(Window& control, std::string_view utf8) {
     return true;
 }
 
+Point NativePosition(const Window& w) {
+    WxPeer* p = PeerOf(&w);
+    wxWindow* n = p ? p->native() : nullptr;
+    if (!n) return {};
+    const wxPoint at = wxGetTopLevelParent(n)->GetPosition();
+    return {at.x, at.y};
+}
+
 }  // namespace platform::ui::wxtest
