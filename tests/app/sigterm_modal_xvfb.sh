@@ -64,10 +64,12 @@ menu() {
 open_start_box() { rm WORLD.VUS; }          # 'Cannot find "WORLD.VUS".' during the start
 open_prompt() { menu "$QUAKES_X" m; }        # a prompt dialog of our own templates
 open_file_dialog() { menu "$FILE_X" o; }     # the toolkit's file chooser
+open_popup_menu() { menu "$FILE_X" Down; }   # a menu of the bar, left open
 cases=(
   "start_box|open_start_box|before|^Error\$"
   "prompt|open_prompt|after|^Magnitude\$"
   "file_dialog|open_file_dialog|after|^Open\$"
+  "popup_menu|open_popup_menu|after|"
 )
 
 for row in "${cases[@]}"; do
@@ -84,7 +86,12 @@ for row in "${cases[@]}"; do
     wait_for "the WORLD view" --name '^Kestrune - .*/WORLD$'
     "$opener"
   fi
-  wait_for "the modal window $caption" --onlyvisible --name "$caption"
+  if [ -n "$caption" ]; then
+    wait_for "the modal window $caption" --onlyvisible --name "$caption"
+  else
+    for i in $(seq 1 100); do [ "$(visible)" -ge 2 ] && break; sleep 0.1; done
+    [ "$(visible)" -ge 2 ] || fail "the menu did not open"
+  fi
   sleep 1
   start=$(date +%s.%N)
   kill -TERM "$pid"

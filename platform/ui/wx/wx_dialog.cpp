@@ -85,8 +85,19 @@ public:
     }
 
 private:
+    // Where it was asked to be, pulled in whole onto a screen smaller than the template supposes.
     static gboolean Mapped(GtkWidget* widget, GdkEvent*, gpointer self) {
-        const wxPoint at = static_cast<DialogPeer*>(self)->asked_;
+        wxPoint at = static_cast<DialogPeer*>(self)->asked_;
+        GdkDisplay* display = gtk_widget_get_display(widget);
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (GdkMonitor* monitor = display && window ? gdk_display_get_monitor_at_window(display, window) : nullptr) {
+            GdkRectangle area;
+            gdk_monitor_get_workarea(monitor, &area);
+            GdkRectangle frame;
+            gdk_window_get_frame_extents(window, &frame);
+            at.x = std::max(area.x, std::min(at.x, area.x + area.width - frame.width));
+            at.y = std::max(area.y, std::min(at.y, area.y + area.height - frame.height));
+        }
         gtk_window_move(GTK_WINDOW(widget), at.x, at.y);
         return FALSE;
     }
