@@ -13,6 +13,7 @@ packages=(
   libwxgtk3.2-dev libcairo2-dev xvfb xauth  # cairo: the wx backend hands its back buffers to it
   libgtk-3-dev  # the file chooser is driven through GTK itself
   xdotool  # the Xvfb test that drives the menus and the file dialog
+  openbox  # a window manager for the Xvfb tests of placement and the close box
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont  # sound: audio output, MIDI synthesis, a small GM sound font
   locales  # the de_DE source of the comma-locale test run
   xdg-utils x11-xserver-utils  # xdg-open: the manual, files in the text editor; xdg-screensaver needs xset
