@@ -33,6 +33,7 @@ int gSocketReads = 0;
 int gTextFaults = 0;  // texts that did not cross the toolkit boundary intact
 int gPlaceFaults = 0;  // strips not where their template puts them
 int gEndFaults = 0;    // modal runs that the program's end did not end
+int gDecorFaults = 0;  // top-level windows decorated against their style
 bool gInBox = false;
 
 void ExpectText(const char* what, const std::string& got, const std::string& want) {
@@ -144,6 +145,20 @@ protected:
             strip_ = new Strip(frame());
             if (strip_->Create()) strip_->Show(ui::ShowCommand::Show);
         }
+        if (gTicks == 7) {
+            // A kiosk's frame: no caption, a sizing frame. Nothing may decorate it.
+            ui::Window bare(frame(), "bare");
+            bare.SetStyle(ui::style::kPopup | ui::style::kThickFrame | ui::style::kMaximizeBox);
+            bare.MoveWindow(ui::Rect::FromSize(60, 60, 200, 100));
+            ui::Window titled(frame(), "titled");
+            titled.SetStyle(ui::style::kPopup | ui::style::kCaption | ui::style::kSysMenu | ui::style::kThickFrame);
+            titled.MoveWindow(ui::Rect::FromSize(300, 60, 200, 100));
+            if (bare.Create() && titled.Create()) {
+                if (ui::wxtest::NativeDecorated(bare) || !ui::wxtest::NativeDecorated(titled)) ++gDecorFaults;
+            } else {
+                ++gDecorFaults;
+            }
+        }
         if (gTicks == 10 && strip_) {
             const ui::Point want = frame()->ClientToScreen({0, 0}) + strip_->MapDialogRect({10, 320, 0, 0}).topLeft();
             const ui::Point at = ui::wxtest::NativePosition(*strip_);
@@ -231,11 +246,11 @@ int main(int argc, char** argv) {
     const int rc = app.Run();
 
     std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, place faults %d, "
-                "end faults %d, screen %dx%d\n",
-                rc, gTicks, gPaints, gDialogResult, gSocketReads, gTextFaults, gPlaceFaults, gEndFaults,
+                "end faults %d, decoration faults %d, screen %dx%d\n",
+                rc, gTicks, gPaints, gDialogResult, gSocketReads, gTextFaults, gPlaceFaults, gEndFaults, gDecorFaults,
                 ui::ScreenSize().width, ui::ScreenSize().height);
     const bool ok = rc == 0 && gTicks >= 14 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk &&
-                    gSocketReads == 1 && gTextFaults == 0 && gPlaceFaults == 0 && gEndFaults == 0 &&
+                    gSocketReads == 1 && gTextFaults == 0 && gPlaceFaults == 0 && gEndFaults == 0 && gDecorFaults == 0 &&
                     ui::ModalLoopsEnded() && app.mainWindow() == nullptr;
     std::printf("%s\n", ok ? "smoke test passed" : "smoke test FAILED");
     return ok ? 0 : 1;

@@ -14,5 +14,7 @@ std::string NativeText(const Window& w);
 bool TypeNative(Window& control, std::string_view utf8);
 // Where the toolkit has a top-level window on the screen (its outer top-left).
 Point NativePosition(const Window& w);
+// Whether the toolkit asks the window manager to decorate a top-level window.
+bool NativeDecorated(const Window& w);
 
 }  // namespace platform::ui::wxtest

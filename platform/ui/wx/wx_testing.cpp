@@ -1,5 +1,7 @@
 // What the smoke tests of the real backend read from and type into the toolkit.
 #include "platform/ui/wx/testing.h"
+
+#include <gtk/gtk.h>
 #include "platform/ui/wx/wx_internal.h"
 
 namespace platform::ui::wxtest {
@@ -33,6 +35,12 @@ Point NativePosition(const Window& w) {
     if (!n) return {};
     const wxPoint at = wxGetTopLevelParent(n)->GetPosition();
     return {at.x, at.y};
+}
+
+bool NativeDecorated(const Window& w) {
+    WxPeer* p = PeerOf(&w);
+    wxWindow* n = p ? p->native() : nullptr;
+    return n && gtk_window_get_decorated(GTK_WINDOW(wxGetTopLevelParent(n)->GetHandle()));
 }
 
 }  // namespace platform::ui::wxtest
