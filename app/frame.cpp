@@ -26,6 +26,9 @@ namespace ui = platform::ui;
 
 myFrame::myFrame(ui::Window* parent, std::string caption, welcomeWindow* client)
     : Frame(parent, std::move(caption), client), welcome_(client) {
+    // Noted from now on, so a SIGTERM during the set-up still ends through Exit;
+    // SetupWindow watches the pipe, which holds what came meanwhile.
+    (void)platform::WatchTerminationSignals();
     gCanClose = true;
     if (gControls[kControlScienceOnASphere]) {
         // A missing "sos" folder only loses the daily counts.
