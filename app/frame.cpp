@@ -19,12 +19,16 @@
 #include "map/child_map.h"
 #include "platform/sys/files.h"
 #include "platform/sys/signals.h"
+#include "platform/ui/app.h"
 #include "platform/ui/recent_files.h"
 
 namespace ui = platform::ui;
 
 myFrame::myFrame(ui::Window* parent, std::string caption, welcomeWindow* client)
     : Frame(parent, std::move(caption), client), welcome_(client) {
+    // Noted from now on, so a SIGTERM during the set-up still ends through Exit;
+    // SetupWindow watches the pipe, which holds what came meanwhile.
+    (void)platform::WatchTerminationSignals();
     gCanClose = true;
     if (gControls[kControlScienceOnASphere]) {
         // A missing "sos" folder only loses the daily counts.
@@ -120,6 +124,10 @@ void myFrame::StopAnimationTimer() {
 }
 
 void myFrame::EvTimer(int id) {
+    if (id == kTerminationTimer) {
+        EndForTermination();
+        return;
+    }
     if (id != kAnimationTimer && id != kHousekeepingTimer) return;
     gCanClose = true;
     if (id == kHousekeepingTimer) HousekeepingTick();
@@ -183,15 +191,38 @@ void myFrame::CmExit() {
 
 ui::Result myFrame::EvTerminationSignal(ui::WParam, ui::LParam) {
     if (platform::TakeTerminationSignals() > 0) {
+        terminationPending_ = true;
         DebugLog("Termination signal: Exit");
-        // An update or transfer under way ends at once, its catalogue as it was,
-        // so that the close below is not held up by it.
-        if (NetworkLink* net = InstalledNetworkLink()) net->CancelTransfers();
-        terminating_ = true;
-        SendCommand(kCmExit);
-        terminating_ = false;
     }
+    if (terminationPending_) EndForTermination();
     return 0;
+}
+
+void myFrame::EndForTermination() {
+    // An update or transfer under way ends at once, its catalogue as it was,
+    // so that the close below is not held up by it.
+    if (NetworkLink* net = InstalledNetworkLink()) net->CancelTransfers();
+    ui::EndModalLoops();
+    // A box or dialog still on the stack returns first; the close follows
+    // from the loop it returns to.
+    if (ui::ModalLoopRunning()) {
+        SetTimer(kTerminationTimer, kTerminationRetryMs);
+        return;
+    }
+    KillTimer(kTerminationTimer);
+    terminating_ = true;
+    SendCommand(kCmExit);
+    terminating_ = false;
+}
+
+bool myFrame::CloseWindow(int result) {
+    const bool closed = Frame::CloseWindow(result);
+    // An update below this handler would hold the program until its wait ran
+    // out: it ends now, its catalogue as it was.
+    if (closed) {
+        if (NetworkLink* net = InstalledNetworkLink()) net->CancelTransfers();
+    }
+    return closed;
 }
 
 bool myFrame::CloseOnce() {

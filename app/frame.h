@@ -26,6 +26,9 @@ enum class FileEditing;
 
 inline constexpr int kAnimationTimer = 1;
 inline constexpr int kHousekeepingTimer = 5;
+// Ticks while SIGTERM waits for the boxes and dialogs it ended to return.
+inline constexpr int kTerminationTimer = 7;
+inline constexpr int kTerminationRetryMs = 20;
 
 class myFrame;
 inline constexpr int kHousekeepingMs = 1000;
@@ -212,8 +215,12 @@ public:
     void CmUpdateHypocenters();
     // Command 154: the daily update from the update server.
     void CmScheduledUpdate();
-    // SIGTERM or SIGINT came: handled as Exit, so the settings are written.
+    // SIGTERM or SIGINT came: every box and dialog ends as if cancelled, then
+    // it is handled as Exit, so the settings are written.
     platform::ui::Result EvTerminationSignal(platform::ui::WParam, platform::ui::LParam);
+    // Exit, the close box and the program's end: a closing frame first ends
+    // the transfers and updates under way.
+    bool CloseWindow(int result = 0) override;
     // 0 when every catalogue was brought up to date, 1 when a problem was reported.
     int UpdateFromWebService(bool interactive);
 
@@ -254,6 +261,7 @@ private:
     void NoViewShown();
     void LogVersion();
     bool CloseOnce();  // false when the close was refused
+    void EndForTermination();
     // A display setting of the open view changed (nothing without one).
     void MarkViewChanged();
     // A view's overlay file list in the list dialog; changed, the view is.
@@ -288,6 +296,7 @@ private:
     bool timer1Running_ = false;
     bool closeGuard_ = true;
     bool terminating_ = false;  // the close comes from SIGTERM or SIGINT: nobody to ask
+    bool terminationPending_ = false;  // SIGTERM came; the close waits for the boxes to return
     bool wasPaused_ = false;
     bool inactive_ = false;
     myInfo* infoWindow_ = nullptr;

@@ -83,13 +83,12 @@ std::string CatalogueNameToKeep(const std::string& chosen, const std::string& cu
 }
 
 std::string ScreenImageFolder() {
-    const char* home = std::getenv("HOME");
-    if (const char* desktop = std::getenv("XDG_DESKTOP_DIR"); desktop && *desktop && fs::is_directory(desktop))
-        return desktop;
+    // Only a set HOMEPATH names the desktop; otherwise the dialog opens where the program runs.
+    const char* home = std::getenv("HOMEPATH");
     if (!home || !*home) return {};
+    const fs::path desktop = fs::path(platform::NativePath(home)) / "Desktop";
     std::error_code ec;
-    if (fs::is_directory(fs::path(home) / "Desktop", ec)) return (fs::path(home) / "Desktop").string();
-    return home;
+    return fs::is_directory(desktop, ec) ? desktop.string() : std::string();
 }
 
 namespace {

@@ -22,7 +22,8 @@ const ColorCommand* FindColorCommand(int id);
 // another folder keeps its whole path, so the view finds it when it reopens.
 std::string CatalogueNameToKeep(const std::string& chosen, const std::string& currentDir, const std::string& programDir);
 
-// Where Save screen image starts: the user's desktop folder, else the home folder.
+// Where Save screen image starts: the Desktop folder of HOMEPATH when it is set
+// and holds one; empty (the folder the program runs in) otherwise.
 std::string ScreenImageFolder();
 
 // The window's client area with its visible child windows drawn over it.

@@ -23,6 +23,7 @@
 #include "map/proj.h"
 #include "platform/gfx/font.h"
 #include "platform/sys/files.h"
+#include "platform/sys/signals.h"
 #include "platform/ui/ui.h"
 
 namespace gfx = platform::gfx;
@@ -147,6 +148,8 @@ int OwlMain(int, char**) {
     }
     // Sockets need no library start here; a closed peer must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // A SIGTERM from here on is held until the main frame can end through Exit.
+    (void)platform::WatchTerminationSignals();
 
     (void)ReadStartupSettings();
     MeasureScreen();

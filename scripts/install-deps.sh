@@ -22,6 +22,7 @@ test_packages=(
   python3 openssl  # the HTTP tests' local server and its throw-away certificate
   xvfb xauth  # the tests that drive the real programs
   xdotool  # the Xvfb test that drives the menus and the file dialog
+  openbox  # a window manager for the Xvfb tests of placement and the close box
   locales  # the de_DE source of the comma-locale test run
   clang libclang-rt-14-dev  # scripts/fuzz.sh: libFuzzer and the sanitizers
   desktop-file-utils  # desktop-file-validate checks the desktop entries

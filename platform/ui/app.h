@@ -1,6 +1,7 @@
 #pragma once
 // The application: owns the main window, runs the message loop and is the last
 // stop of the command route (its own response table).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,28 @@ private:
     std::string name_;
     std::unique_ptr<Frame> main_;
     ShowCommand show_ = ShowCommand::Show;
+};
+
+// The program is ending (SIGTERM) and nobody is there to answer: every modal
+// run under way (dialogs, message boxes, the file and font dialogs) ends as
+// if cancelled, and each one started later returns Cancel without showing.
+void EndModalLoops();
+bool ModalLoopsEnded();
+// Whether a modal run is under way.
+bool ModalLoopRunning();
+
+// A backend's modal run, listed for its lifetime so that EndModalLoops can end it.
+class ModalRun {
+public:
+    explicit ModalRun(std::function<void()> end);
+    ~ModalRun();
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+    void End();
+
+private:
+    std::function<void()> end_;
+    bool ended_ = false;
 };
 
 }  // namespace platform::ui

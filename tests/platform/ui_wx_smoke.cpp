@@ -42,6 +42,10 @@ int gDialogHeardBox = 0;
 int gFrameRanBox = 0;
 int gSpinsAtTheTop = 0;
 std::vector<std::string> gRefusals;
+int gPlaceFaults = 0;  // strips not where their template puts them
+int gEndFaults = 0;    // modal runs that the program's end did not end
+int gDecorFaults = 0;  // top-level windows decorated against their style
+bool gInBox = false;
 
 void ExpectText(const char* what, const std::string& got, const std::string& want) {
     if (got == want) return;
@@ -51,6 +55,13 @@ void ExpectText(const char* what, const std::string& got, const std::string& wan
 constexpr ui::MessageId kSocketReady = 0x4321;
 
 constexpr int kTemplate = 10;
+constexpr int kStripTemplate = 11;
+
+// A modeless strip without a caption, placed by its template under the owner's client area.
+class Strip : public ui::Dialog {
+public:
+    explicit Strip(ui::Window* parent) : Dialog(parent, kStripTemplate) {}
+};
 
 // Closes itself through its OK button on its first timer tick.
 class AutoDialog : public ui::Dialog {
@@ -160,7 +171,14 @@ protected:
         dc.SetBackMode(gfx::BackMode::Transparent);
         dc.TextOut({40, 260}, "Kestrune window layer smoke test");
     }
-    void EvTimer(int) override {
+    void EvTimer(int id) override {
+        if (id == 2) {
+            // The program's end while a box waits: it ends as if cancelled.
+            KillTimer(2);
+            ui::EndModalLoops();
+            return;
+        }
+        if (gInBox) return;
         ++gTicks;
         // Drawing outside Paint: a square that walks to the right, presented
         // by the layer after this handler from the surface's damage.
@@ -183,7 +201,47 @@ protected:
             AutoDialog dialog(frame());
             gDialogResult = dialog.Execute();
         }
-        const int needed = gHoldMs > 0 ? gHoldMs / 40 : 12;
+        if (gTicks == 6) {
+            strip_ = new Strip(frame());
+            if (strip_->Create()) strip_->Show(ui::ShowCommand::Show);
+        }
+        if (gTicks == 7) {
+            // A kiosk's frame: no caption, a sizing frame. Nothing may decorate it.
+            ui::Window bare(frame(), "bare");
+            bare.SetStyle(ui::style::kPopup | ui::style::kThickFrame | ui::style::kMaximizeBox);
+            bare.MoveWindow(ui::Rect::FromSize(60, 60, 200, 100));
+            ui::Window titled(frame(), "titled");
+            titled.SetStyle(ui::style::kPopup | ui::style::kCaption | ui::style::kSysMenu | ui::style::kThickFrame);
+            titled.MoveWindow(ui::Rect::FromSize(300, 60, 200, 100));
+            if (bare.Create() && titled.Create()) {
+                if (ui::wxtest::NativeDecorated(bare) || !ui::wxtest::NativeDecorated(titled)) ++gDecorFaults;
+            } else {
+                ++gDecorFaults;
+            }
+        }
+        if (gTicks == 10 && strip_) {
+            const ui::Point want = frame()->ClientToScreen({0, 0}) + strip_->MapDialogRect({10, 320, 0, 0}).topLeft();
+            const ui::Point at = ui::wxtest::NativePosition(*strip_);
+            if (strip_->rect().topLeft() != want || at != want) {
+                ++gPlaceFaults;
+                std::printf("strip asked at %d,%d, placed at %d,%d, shown at %d,%d\n", want.x, want.y,
+                            strip_->rect().left, strip_->rect().top, at.x, at.y);
+            }
+        }
+        const int needed = gHoldMs > 0 ? gHoldMs / 40 : 14;
+        if (gTicks == needed - 1) {
+            // Last: once ended, every later modal run returns Cancel without showing.
+            SetTimer(2, 300);
+            gInBox = true;
+            if (ui::MessageBox(frame(), "Ends by itself", "The program ends", ui::Buttons::OkCancel,
+                               ui::Icon::Question) != ui::IdCancel)
+                ++gEndFaults;
+            gInBox = false;
+            if (!ui::ModalLoopsEnded() || ui::ModalLoopRunning()) ++gEndFaults;
+            if (ui::MessageBox(frame(), "Never shown", "After the end", ui::Buttons::YesNo, ui::Icon::None) != ui::IdNo) ++gEndFaults;
+            AutoDialog late(frame());
+            if (late.Execute() != ui::IdCancel) ++gEndFaults;
+        }
         if ((gTicks >= needed && gPaints > 0 && gSocketReads > 0 && gShownAsDrawn) || gTicks > 250)
             frame()->SendCommand(138);
     }
@@ -200,6 +258,7 @@ private:
     }
 
     int pair_[2] = {-1, -1};
+    Strip* strip_ = nullptr;
 };
 
 const ui::ResponseTable& Client::Table() {
@@ -250,6 +309,10 @@ int main(int argc, char** argv) {
         {ui::ControlKind::Button, ui::IdCancel, "Cancel", 0, ui::Rect::FromSize(160, 23, 50, 14)},
     }});
 
+    ui::RegisterDialogTemplate({kStripTemplate, "", "MS Sans Serif", 8, {10, 320, 258, 401}, ui::dlg::kNoCaption, {
+        {ui::ControlKind::Button, ui::IdOk, "Apply", 0, ui::Rect::FromSize(4, 4, 40, 14)},
+    }});
+
     ui::Application app("Kestrune");
     auto frame = std::make_unique<SmokeFrame>();
     frame->MoveWindow(ui::Rect::FromSize(40, 40, 900, 600));
@@ -257,14 +320,16 @@ int main(int argc, char** argv) {
     app.SetMainWindow(std::move(frame));
     const int rc = app.Run();
 
-    std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, shown as drawn %d, screen %dx%d\n",
-                rc, gTicks, gPaints, gDialogResult, gSocketReads, gTextFaults, gShownAsDrawn ? 1 : 0,
-                ui::ScreenSize().width, ui::ScreenSize().height);
+    std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, shown as drawn %d, "
+                "place faults %d, end faults %d, decoration faults %d, screen %dx%d\n",
+                rc, gTicks, gPaints, gDialogResult, gSocketReads, gTextFaults, gShownAsDrawn ? 1 : 0, gPlaceFaults,
+                gEndFaults, gDecorFaults, ui::ScreenSize().width, ui::ScreenSize().height);
     std::printf("control faults %d, the box heard by the dialog %d, by the frame %d, up-clicks at the top %d\n",
                 gControlFaults, gDialogHeardBox, gFrameRanBox, gSpinsAtTheTop);
-    const bool ok = rc == 0 && gTicks >= 12 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk && gShownAsDrawn &&
-                    gSocketReads == 1 && gTextFaults == 0 && gControlFaults == 0 && gDialogHeardBox == 1 &&
-                    gFrameRanBox == 0 && gSpinsAtTheTop == 1 && app.mainWindow() == nullptr;
+    const bool ok = rc == 0 && gTicks >= 14 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk &&
+                    gShownAsDrawn && gSocketReads == 1 && gTextFaults == 0 && gControlFaults == 0 &&
+                    gDialogHeardBox == 1 && gFrameRanBox == 0 && gSpinsAtTheTop == 1 && gPlaceFaults == 0 &&
+                    gEndFaults == 0 && gDecorFaults == 0 && ui::ModalLoopsEnded() && app.mainWindow() == nullptr;
     std::printf("%s\n", ok ? "smoke test passed" : "smoke test FAILED");
     return ok ? 0 : 1;
 }

@@ -28,5 +28,9 @@ void ReportRefusalsTo(std::function<void(const std::string&)> reporter);
 // What the X server shows of a window's client area, as 0x00RRGGBB rows top
 // to bottom; empty when the window shows nothing.
 std::vector<std::uint32_t> ShownPixels(const Window& w);
+// Where the toolkit has a top-level window on the screen (its outer top-left).
+Point NativePosition(const Window& w);
+// Whether the toolkit asks the window manager to decorate a top-level window.
+bool NativeDecorated(const Window& w);
 
 }  // namespace platform::ui::wxtest

@@ -14,6 +14,7 @@
 
 #include "platform/gfx/font.h"
 #include "platform/sys/files.h"
+#include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/wx/wx_internal.h"
 
@@ -113,7 +114,7 @@ int FilterIndex(GtkFileChooser* chooser) {
 
 bool RunFileDialog(Window* ownerWindow, FileDialogKind kind, FileDialogData& data) {
     wxbackend::EnsureStarted();
-    if (!wxbackend::Started()) return false;
+    if (!wxbackend::Started() || ModalLoopsEnded()) return false;
     wxWindow* owner = OwnerWindow(ownerWindow);
     const bool save = kind == FileDialogKind::Save;
     const std::string title = data.title.empty() ? (save ? "Save As" : "Open") : Utf8(data.title);
@@ -132,7 +133,8 @@ bool RunFileDialog(Window* ownerWindow, FileDialogKind kind, FileDialogData& dat
     g_signal_connect_after(dialog, "map", G_CALLBACK(FitToScreen), nullptr);
 
     bool ok = false;
-    while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    const ModalRun run([dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); });
+    while (!ModalLoopsEnded() && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         gchar* chosen = gtk_file_chooser_get_filename(chooser);
         if (!chosen) continue;
         std::string path = chosen;
@@ -140,7 +142,10 @@ bool RunFileDialog(Window* ownerWindow, FileDialogKind kind, FileDialogData& dat
         if ((data.flags & file_dialog::kMustExist) && !PathExists(path)) {
             GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(dialog), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                                     GTK_BUTTONS_OK, "%s\nFile not found.", path.c_str());
-            gtk_dialog_run(GTK_DIALOG(box));
+            {
+                const ModalRun inner([box] { gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL); });
+                gtk_dialog_run(GTK_DIALOG(box));
+            }
             gtk_widget_destroy(box);
             continue;
         }
@@ -157,7 +162,7 @@ bool RunFileDialog(Window* ownerWindow, FileDialogKind kind, FileDialogData& dat
 
 bool RunFontDialog(Window* ownerWindow, std::string_view title, FontDescription& font) {
     wxbackend::EnsureStarted();
-    if (!wxbackend::Started()) return false;
+    if (!wxbackend::Started() || ModalLoopsEnded()) return false;
     wxWindow* owner = OwnerWindow(ownerWindow);
     const wxSize ppi = wxScreenDC().GetPPI();
     const double dpi = ppi.y > 0 ? ppi.y : 96.0;
@@ -174,7 +179,15 @@ bool RunFontDialog(Window* ownerWindow, std::string_view title, FontDescription&
     data.EnableEffects(false);
     wxFontDialog dialog(owner, data);
     dialog.SetTitle(Text(title));
-    if (dialog.ShowModal() != wxID_OK) return false;
+    int answer = wxID_CANCEL;
+    {
+        // The chooser's own response ends the toolkit's modal run.
+        const ModalRun run([&dialog] {
+            if (GTK_IS_DIALOG(dialog.GetHandle())) gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), GTK_RESPONSE_CANCEL);
+        });
+        answer = dialog.ShowModal();
+    }
+    if (answer != wxID_OK || ModalLoopsEnded()) return false;
     const wxFont chosen = dialog.GetFontData().GetChosenFont();
     if (!chosen.IsOk()) return false;
     font.face = Ansi(chosen.GetFaceName());

@@ -1,6 +1,11 @@
 // Peers of dialogs and their modal runs, message boxes and the bell.
-#include <algorithm>
+#include <gtk/gtk.h>
+#include <wx/artprov.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_templates.h"
 #include "platform/ui/wx/wx_internal.h"
@@ -24,6 +29,11 @@ public:
         // with, or their labels outgrow their boxes.
         dialog_->SetFont(TemplateFont(d.dialogTemplate().fontFace, d.dialogTemplate().fontSize));
         dialog_->SetClientSize(std::max(r.width(), 1), std::max(r.height(), 1));
+        asked_ = wxPoint(r.left, r.top);
+        // A window manager places a new dialog itself, centred over its owner
+        // whatever the program asked; once it is on the screen it goes back
+        // to the place its template gives.
+        g_signal_connect_after(dialog_->GetHandle(), "map-event", G_CALLBACK(&DialogPeer::Mapped), this);
         dialog_->Bind(wxEVT_CLOSE_WINDOW, Guard<wxCloseEvent>([this](wxCloseEvent& e) {
             if (e.CanVeto()) e.Veto();
             Message m;
@@ -52,6 +62,7 @@ public:
         }));
     }
     ~DialogPeer() override {
+        g_signal_handlers_disconnect_by_data(dialog_->GetHandle(), this);
         if (dialog_->IsModal()) dialog_->EndModal(wxID_CANCEL);
         dialog_->Hide();
         dialog_->Destroy();
@@ -62,10 +73,13 @@ public:
     void Show(bool visible) override {
         if (visible && dialog_model_.modal()) return;  // ShowModal shows it
         if (!visible && dialog_->IsModal()) return;
+        // Shown again, it comes back where it was, moved by hand or not.
+        if (!visible && dialog_->IsShown()) asked_ = dialog_->GetPosition();
         dialog_->Show(visible);
     }
     void Move(const Rect& r) override {
-        dialog_->SetPosition(wxPoint(r.left, r.top));
+        asked_ = wxPoint(r.left, r.top);
+        dialog_->SetPosition(asked_);
         dialog_->SetClientSize(std::max(r.width(), 1), std::max(r.height(), 1));
     }
     void SetCaption(std::string_view text) override { dialog_->SetTitle(Text(text)); }
@@ -79,44 +93,139 @@ public:
     }
 
 private:
+    // Where it was asked to be, pulled in whole onto a screen smaller than the template supposes.
+    static gboolean Mapped(GtkWidget* widget, GdkEvent*, gpointer self) {
+        wxPoint at = static_cast<DialogPeer*>(self)->asked_;
+        GdkDisplay* display = gtk_widget_get_display(widget);
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (GdkMonitor* monitor = display && window ? gdk_display_get_monitor_at_window(display, window) : nullptr) {
+            GdkRectangle area;
+            gdk_monitor_get_workarea(monitor, &area);
+            GdkRectangle frame;
+            gdk_window_get_frame_extents(window, &frame);
+            at.x = std::max(area.x, std::min(at.x, area.x + area.width - frame.width));
+            at.y = std::max(area.y, std::min(at.y, area.y + area.height - frame.height));
+        }
+        gtk_window_move(GTK_WINDOW(widget), at.x, at.y);
+        return FALSE;
+    }
+
     Dialog& dialog_model_;
     wxDialog* dialog_;
+    wxPoint asked_;
 };
 }  // namespace
 
 std::unique_ptr<WxPeer> wxbackend::MakeDialogPeer(Dialog& d) { return std::make_unique<DialogPeer>(d); }
 
+namespace {
+
+struct BoxButton {
+    int wxId;
+    const char* label;
+    int result;
+};
+
+std::vector<BoxButton> BoxButtons(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return {{wxID_OK, "OK", IdOk}};
+        case Buttons::OkCancel: return {{wxID_OK, "OK", IdOk}, {wxID_CANCEL, "Cancel", IdCancel}};
+        case Buttons::RetryCancel: return {{wxID_RETRY, "&Retry", IdRetry}, {wxID_CANCEL, "Cancel", IdCancel}};
+        case Buttons::AbortRetryIgnore:
+            return {{wxID_ABORT, "&Abort", IdAbort}, {wxID_RETRY, "&Retry", IdRetry}, {wxID_IGNORE, "&Ignore", IdIgnore}};
+        case Buttons::YesNoCancel:
+            return {{wxID_YES, "&Yes", IdYes}, {wxID_NO, "&No", IdNo}, {wxID_CANCEL, "Cancel", IdCancel}};
+        case Buttons::YesNo: return {{wxID_YES, "&Yes", IdYes}, {wxID_NO, "&No", IdNo}};
+    }
+    return {{wxID_OK, "OK", IdOk}};
+}
+
+// What Escape, the close box and the program's end answer: Cancel where
+// there is one, else the answer that does nothing.
+int DismissId(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return wxID_OK;
+        case Buttons::YesNo: return wxID_NO;
+        case Buttons::AbortRetryIgnore: return wxID_ABORT;
+        default: return wxID_CANCEL;
+    }
+}
+
+wxArtID IconArt(Icon icon) {
+    switch (icon) {
+        case Icon::Stop: return wxART_ERROR;
+        case Icon::Question: return wxART_QUESTION;
+        case Icon::Exclamation: return wxART_WARNING;
+        case Icon::Information: return wxART_INFORMATION;
+        case Icon::None: break;
+    }
+    return {};
+}
+
+// Wide enough that the window manager shows the whole caption: the caption is
+// often all that names what went wrong. Its title font is bold and a little
+// larger than the dialog's; the rest is room for the title bar's buttons.
+int CaptionWidth(wxWindow& box, const wxString& caption) {
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.15);
+    wxClientDC dc(&box);
+    dc.SetFont(font);
+    return dc.GetTextExtent(caption).x + 140;
+}
+
+}  // namespace
+
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, Buttons buttons, Icon icon) {
     EnsureStarted();
-    if (!Started()) return buttons == Buttons::Ok ? IdOk : IdCancel;
-    long style = 0;
-    switch (buttons) {
-        case Buttons::Ok: style = wxOK; break;
-        case Buttons::OkCancel:
-        case Buttons::RetryCancel: style = wxOK | wxCANCEL; break;
-        case Buttons::AbortRetryIgnore:
-        case Buttons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
-        case Buttons::YesNo: style = wxYES_NO; break;
-    }
-    switch (icon) {
-        case Icon::None: style |= wxICON_NONE; break;
-        case Icon::Stop: style |= wxICON_ERROR; break;
-        case Icon::Question: style |= wxICON_QUESTION; break;
-        case Icon::Exclamation: style |= wxICON_WARNING; break;
-        case Icon::Information: style |= wxICON_INFORMATION; break;
-    }
+    const std::vector<BoxButton> list = BoxButtons(buttons);
+    auto resultOf = [&](int wxId) {
+        for (const BoxButton& b : list)
+            if (b.wxId == wxId) return b.result;
+        return list.front().result;
+    };
+    if (!Started() || ModalLoopsEnded()) return resultOf(DismissId(buttons));
     WxPeer* p = PeerOf(owner);
     wxWindow* parent = p ? wxGetTopLevelParent(p->container()) : nullptr;
-    wxMessageDialog box(parent, Text(text), Text(caption), style);
-    if (buttons == Buttons::AbortRetryIgnore) box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
-    if (buttons == Buttons::RetryCancel) box.SetOKCancelLabels("&Retry", "Cancel");
-    const int r = box.ShowModal();
-    switch (buttons) {
-        case Buttons::AbortRetryIgnore: return r == wxID_YES ? IdAbort : r == wxID_NO ? IdRetry : IdIgnore;
-        case Buttons::RetryCancel: return r == wxID_OK ? IdRetry : IdCancel;
-        case Buttons::Ok: return IdOk;
-        default: return r == wxID_OK ? IdOk : r == wxID_YES ? IdYes : r == wxID_NO ? IdNo : IdCancel;
+    wxDialog box(parent, wxID_ANY, Text(caption), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    if (const wxArtID art = IconArt(icon); !art.empty())
+        row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
+                 wxRIGHT | wxALIGN_TOP, 12);
+    auto* label = new wxStaticText(&box, wxID_ANY, Text(text));
+    label->Wrap(std::max(ScreenSize().width * 2 / 3, 200));
+    row->Add(label, 1, wxALIGN_CENTER_VERTICAL);
+    top->Add(row, 1, wxALL | wxEXPAND, 12);
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    wxButton* first = nullptr;
+    for (const BoxButton& b : list) {
+        auto* button = new wxButton(&box, b.wxId, Text(b.label));
+        button->Bind(wxEVT_BUTTON, [&box, id = b.wxId](wxCommandEvent&) { box.EndModal(id); });
+        buttonRow->Add(button, 0, wxLEFT | wxRIGHT, 4);
+        if (!first) first = button;
     }
+    top->Add(buttonRow, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    const int dismiss = DismissId(buttons);
+    const bool canDismiss = std::any_of(list.begin(), list.end(), [&](const BoxButton& b) {
+        return b.wxId == dismiss && (b.wxId == wxID_CANCEL || buttons == Buttons::Ok);
+    });
+    box.SetEscapeId(canDismiss ? dismiss : wxID_NONE);
+    box.SetAffirmativeId(wxID_NONE);
+    box.Bind(wxEVT_CLOSE_WINDOW, [&box, canDismiss, dismiss](wxCloseEvent& e) {
+        if (canDismiss) box.EndModal(dismiss);
+        else if (e.CanVeto()) e.Veto();
+    });
+    top->SetMinSize(wxSize(CaptionWidth(box, Text(caption)), -1));
+    box.SetSizerAndFit(top);
+    if (first) {
+        first->SetDefault();
+        first->SetFocus();
+    }
+    box.CentreOnParent();
+    const ModalRun run([&box, dismiss] {
+        if (box.IsModal()) box.EndModal(dismiss);
+    });
+    return resultOf(box.ShowModal());
 }
 
 void Beep(BeepKind) {
@@ -129,6 +238,13 @@ namespace backend {
 int RunModal(Dialog& d) {
     auto* p = dynamic_cast<DialogPeer*>(d.peer());
     if (!p) return d.result();
+    if (ModalLoopsEnded()) {
+        d.EndDialog(IdCancel);
+        return d.result();
+    }
+    const ModalRun run([&d] {
+        if (d.running()) d.EndDialog(IdCancel);
+    });
     p->dialog()->ShowModal();
     return d.result();
 }

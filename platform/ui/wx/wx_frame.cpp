@@ -13,14 +13,15 @@ using namespace wxbackend;
 namespace {
 
 long FrameStyle(std::uint32_t s, bool owned) {
-    long style = 0;
-    if (s & style::kCaption) style |= wxCAPTION;
+    long style = owned ? wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR : 0;
+    // Without a caption nothing is decorated, a sizing frame included: the
+    // window manager would give a resizable window a whole title bar.
+    if (!(s & style::kCaption)) return style | ((s & style::kBorder) ? wxBORDER_SIMPLE : wxBORDER_NONE);
+    style |= wxCAPTION;
     if (s & style::kSysMenu) style |= wxSYSTEM_MENU | wxCLOSE_BOX;
     if (s & style::kMinimizeBox) style |= wxMINIMIZE_BOX;
     if (s & style::kMaximizeBox) style |= wxMAXIMIZE_BOX;
     if (s & style::kThickFrame) style |= wxRESIZE_BORDER;
-    if (!(s & (style::kCaption | style::kThickFrame))) style |= (s & style::kBorder) ? wxBORDER_SIMPLE : wxBORDER_NONE;
-    if (owned) style |= wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR;
     return style;
 }
 

@@ -1,6 +1,9 @@
 // Native menus built from the layer's menus, and popup menus.
+#include <gtk/gtk.h>
+
 #include <optional>
 
+#include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/native_ids.h"
 #include "platform/ui/wx/wx_internal.h"
@@ -65,11 +68,13 @@ namespace backend {
 
 int TrackPopup(Window& owner, const Menu& menu, Point screen) {
     WxPeer* p = PeerOf(&owner);
-    if (!p) return 0;
+    if (!p || ModalLoopsEnded()) return 0;
     wxWindow* w = p->container();
     std::unique_ptr<wxMenu> m(BuildMenu(menu));
+    // The program's end closes the menu as a click elsewhere would.
+    const ModalRun run([&m] { gtk_menu_shell_deactivate(GTK_MENU_SHELL(m->m_menu)); });
     const int native = w->GetPopupMenuSelectionFromUser(*m, w->ScreenToClient(wxPoint(screen.x, screen.y)));
-    if (native == wxID_NONE) return 0;
+    if (native == wxID_NONE || ModalLoopsEnded()) return 0;
     return MenuNativeIds().FromNative(native).value_or(0);
 }
 

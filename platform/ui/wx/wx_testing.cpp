@@ -60,4 +60,18 @@ std::vector<std::uint32_t> ShownPixels(const Window& w) {
     return out;
 }
 
+Point NativePosition(const Window& w) {
+    WxPeer* p = PeerOf(&w);
+    wxWindow* n = p ? p->native() : nullptr;
+    if (!n) return {};
+    const wxPoint at = wxGetTopLevelParent(n)->GetPosition();
+    return {at.x, at.y};
+}
+
+bool NativeDecorated(const Window& w) {
+    WxPeer* p = PeerOf(&w);
+    wxWindow* n = p ? p->native() : nullptr;
+    return n && gtk_window_get_decorated(GTK_WINDOW(wxGetTopLevelParent(n)->GetHandle()));
+}
+
 }  // namespace platform::ui::wxtest
