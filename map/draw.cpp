@@ -107,6 +107,34 @@ void DrawPolygon(gfx::DrawContext& dc, std::span<const gfx::Point> points, int p
 
 void SetPixelColour(gfx::DrawContext& dc, int x, int y, int colorNumber) { dc.SetPixel({x, y}, ColorOf(colorNumber)); }
 
+void PolygonWithin(gfx::DrawContext& dc, std::span<const gfx::Point> points, const gfx::Rect& within,
+                   const gfx::Rect& hole) {
+    if (points.empty()) return;
+    // The one-pixel pen covers the vertices; nothing is drawn outside their box.
+    long long l = points[0].x, t = points[0].y, r = l, b = t;
+    for (const gfx::Point& p : points) {
+        l = std::min<long long>(l, p.x), t = std::min<long long>(t, p.y);
+        r = std::max<long long>(r, p.x), b = std::max<long long>(b, p.y);
+    }
+    const gfx::Rect reach = SatRect(l, t, r + 1, b + 1);
+    // within less hole as up to four rectangles: the bands above and below it, and either side of it.
+    const gfx::Rect h = hole.intersected(within);
+    gfx::Rect pieces[4] = {within};
+    int n = 1;
+    if (!h.empty()) {
+        pieces[0] = {within.left, within.top, within.right, h.top};
+        pieces[1] = {within.left, h.bottom, within.right, within.bottom};
+        pieces[2] = {within.left, h.top, h.left, h.bottom};
+        pieces[3] = {h.right, h.top, within.right, h.bottom};
+        n = 4;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (pieces[i].intersected(reach).empty()) continue;
+        dc.SetClip(pieces[i]);
+        dc.Polygon(points);
+    }
+}
+
 void DrawDot(gfx::DrawContext& dc, gfx::DrawContext* mask, int x, int y, int r, gfx::Color pen, gfx::Color fill,
              int style) {
     if (r < 0) return;
