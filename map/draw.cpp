@@ -4,11 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/c_numbers.h"
 #include "core/number_text.h"
+#include "platform/gfx/raster.h"
 
 namespace gfx = platform::gfx;
 
@@ -73,9 +75,73 @@ void PaintThrough(gfx::DrawContext& dc, gfx::DrawContext& mask, gfx::Mask& scrat
     dc.Blit(all.translated(at), scratch, {0, 0}, gfx::RasterOp::BrushWhereSourceSet);
 }
 
+std::vector<gfx::detail::Span>& ScratchSpans() {
+    static thread_local std::vector<gfx::detail::Span> spans;
+    return spans;
+}
+
 // Coordinates worked out in 64 bits come back into the drawing layer's range.
 int Sat(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 gfx::Rect SatRect(long long l, long long t, long long r, long long b) { return {Sat(l), Sat(t), Sat(r), Sat(b)}; }
+
+// DrawContext::Polygon's pixels for a solid brush and a one-pixel solid pen on
+// a surface, clipped to one logical rectangle, written straight into the rows:
+// the same scan and line steps, without the per-call clip and state work that
+// outweighs a symbol's few pixels. False, drawing nothing, for anything else.
+bool PolygonOnSurface(gfx::DrawContext& dc, std::span<const gfx::Point> points, const gfx::Rect& logicalClip) {
+    gfx::Surface* surface = dc.surface();
+    const gfx::Pen& pen = dc.pen();
+    const gfx::Brush& brush = dc.brush();
+    if (!surface || points.size() < 2 || pen.style != gfx::PenStyle::Solid || pen.width > 1 ||
+        brush.style() != gfx::BrushStyle::Solid)
+        return false;
+    const gfx::Point o = dc.origin();
+    const gfx::Rect clip = SatRect(static_cast<long long>(logicalClip.left) + o.x, static_cast<long long>(logicalClip.top) + o.y,
+                                   static_cast<long long>(logicalClip.right) + o.x,
+                                   static_cast<long long>(logicalClip.bottom) + o.y)
+                               .intersected(surface->bounds());
+    if (clip.empty()) return true;
+    gfx::Point device[8];
+    std::vector<gfx::Point> many;
+    gfx::Point* d = device;
+    if (points.size() > std::size(device)) {
+        many.resize(points.size());
+        d = many.data();
+    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        d[i] = {gfx::detail::ClampCoord(static_cast<long long>(points[i].x) + o.x),
+                gfx::detail::ClampCoord(static_cast<long long>(points[i].y) + o.y)};
+    const std::span<const gfx::Point> dev(d, points.size());
+    gfx::Rect painted;
+    const gfx::detail::PolygonScan scan(dev);
+    const gfx::Rect area = scan.bounds().intersected(clip);
+    std::vector<gfx::detail::Span>& spans = ScratchSpans();
+    const std::uint32_t fill = brush.color().value();
+    for (int y = area.top; y < area.bottom; ++y) {
+        spans.clear();
+        scan.Row(y, spans);
+        std::uint32_t* row = surface->row(y);
+        for (const gfx::detail::Span& sp : spans) {
+            const int a = std::max(sp.x0, clip.left), b = std::min(sp.x1, clip.right);
+            if (a >= b) continue;
+            std::fill(row + a, row + b, fill);
+            painted = painted.united({a, y, b, y + 1});
+        }
+    }
+    // Each edge leaves out its last pixel, which the next one starts on.
+    const std::uint32_t ink = pen.color.value();
+    for (std::size_t i = 0; i < dev.size(); ++i) {
+        const gfx::detail::LineSteps steps(dev[i], dev[(i + 1) % dev.size()]);
+        int first = 0, last = steps.count();
+        if (!clip.contains(steps.At(0)) || !clip.contains(steps.At(last))) steps.ClipTo(clip, first, last);
+        if (first >= last) continue;
+        steps.ForEach(first, last, [&](int, gfx::Point p) { surface->row(p.y)[p.x] = ink; });
+        const gfx::Point a = steps.At(first), b = steps.At(last - 1);
+        painted = painted.united({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
+    }
+    if (!painted.empty()) surface->MarkDamaged(painted);
+    return true;
+}
 
 }  // namespace
 
@@ -130,8 +196,10 @@ void PolygonWithin(gfx::DrawContext& dc, std::span<const gfx::Point> points, con
     }
     for (int i = 0; i < n; ++i) {
         if (pieces[i].intersected(reach).empty()) continue;
-        dc.SetClip(pieces[i]);
-        dc.Polygon(points);
+        if (!PolygonOnSurface(dc, points, pieces[i])) {
+            dc.SetClip(pieces[i]);
+            dc.Polygon(points);
+        }
     }
 }
 

@@ -108,6 +108,10 @@ TEST(Primitives, PolygonWithinALessAHoleMatchesTheRegionClip) {
         {"a hole beyond the area", {{30, 10}, {40, 20}, {20, 20}}, {70, 0, 80, 60}},
         {"a hole across the whole area", {{30, 10}, {40, 30}, {20, 30}}, {0, 15, 80, 18}},
         {"a flat triangle", {{10, 40}, {30, 40}, {20, 40}}, {15, 38, 18, 50}},
+        {"nine corners, crossing itself",
+         {{5, 5}, {50, 8}, {12, 30}, {40, 2}, {55, 40}, {30, 44}, {8, 38}, {45, 20}, {3, 20}},
+         {20, 15, 30, 25}},
+        {"far off the surface", {{-3000, -3000}, {4000, 10}, {10, 5000}}, {10, 10, 20, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
