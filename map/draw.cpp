@@ -145,6 +145,52 @@ bool PolygonOnSurface(gfx::DrawContext& dc, std::span<const gfx::Point> points, 
 
 }  // namespace
 
+bool CopyInsidePolygon(gfx::DrawContext& dc, const gfx::Surface& source, gfx::Point sourceTopLeft,
+                       std::span<const gfx::Point> polygon, const gfx::Rect& box, const gfx::Rect& hole) {
+    gfx::Surface* surface = dc.surface();
+    if (!surface || surface == &source || polygon.size() > 8) return false;
+    const gfx::Point o = dc.origin();
+    gfx::Point d[8];
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        d[i] = {gfx::detail::ClampCoord(static_cast<long long>(polygon[i].x) + o.x),
+                gfx::detail::ClampCoord(static_cast<long long>(polygon[i].y) + o.y)};
+    const gfx::detail::PolygonScan scan(std::span<const gfx::Point>(d, polygon.size()));
+    // Destination to source, as a block copy counts it.
+    const long long dx = static_cast<long long>(sourceTopLeft.x) - (static_cast<long long>(box.left) + o.x);
+    const long long dy = static_cast<long long>(sourceTopLeft.y) - (static_cast<long long>(box.top) + o.y);
+    const gfx::Rect area = SatRect(static_cast<long long>(box.left) + o.x, static_cast<long long>(box.top) + o.y,
+                                   static_cast<long long>(box.right) + o.x, static_cast<long long>(box.bottom) + o.y)
+                               .intersected(surface->bounds())
+                               .intersected(scan.bounds())
+                               .intersected(SatRect(-dx, -dy, source.width() - dx, source.height() - dy));
+    const gfx::Rect cut = SatRect(static_cast<long long>(hole.left) + o.x, static_cast<long long>(hole.top) + o.y,
+                                  static_cast<long long>(hole.right) + o.x, static_cast<long long>(hole.bottom) + o.y);
+    std::vector<gfx::detail::Span>& spans = ScratchSpans();
+    gfx::Rect painted;
+    auto copy = [&](int y, int a, int b) {
+        if (a >= b) return;
+        const std::uint32_t* from = source.row(static_cast<int>(y + dy)) + dx;
+        std::copy(from + a, from + b, surface->row(y) + a);
+        painted = painted.united({a, y, b, y + 1});
+    };
+    for (int y = area.top; y < area.bottom; ++y) {
+        spans.clear();
+        scan.Row(y, spans);
+        const bool holed = !cut.empty() && y >= cut.top && y < cut.bottom;
+        for (const gfx::detail::Span& sp : spans) {
+            const int a = std::max(sp.x0, area.left), b = std::min(sp.x1, area.right);
+            if (!holed) {
+                copy(y, a, b);
+                continue;
+            }
+            copy(y, a, std::min(b, cut.left));
+            copy(y, std::max(a, cut.right), b);
+        }
+    }
+    if (!painted.empty()) surface->MarkDamaged(painted);
+    return true;
+}
+
 int ClampColorNumber(int colorNumber) { return std::clamp(colorNumber, 0, kColorCount - 1); }
 gfx::Color ColorOf(int colorNumber) { return gColorTable[ClampColorNumber(colorNumber)]; }
 

@@ -404,10 +404,15 @@ void EraseEruption(childMap& pane, EruptionEvent& e, bool showTwin) {
         const gfx::Point grown[3] = {{d.triangle[0].x, d.triangle[0].y - 2},
                                      {d.triangle[1].x + 2, d.triangle[1].y + 2},
                                      {d.triangle[2].x - 2, d.triangle[2].y + 2}};
-        screen.SetClip(grown);
-        ExcludeLegend(pane, screen);
         const gfx::Rect box = ToRect(d.symbolBox());
-        screen.Blit(box, *image, box.topLeft() + MapOrigin(), gfx::RasterOp::Copy);
+        gfx::Rect legend;
+        if (!PaneSeams().FloatingLegendBox(pane, &legend)) legend = {};
+        legend = legend.translated({-screen.origin().x, -screen.origin().y});
+        if (!CopyInsidePolygon(screen, *image, box.topLeft() + MapOrigin(), grown, box, legend)) {
+            screen.SetClip(grown);
+            screen.ExcludeClip(legend);
+            screen.Blit(box, *image, box.topLeft() + MapOrigin(), gfx::RasterOp::Copy);
+        }
     }
     if (Sphere() && pane.sphereDisplay() && pane.spherePermanent()) {
         gfx::DrawContext& display = *pane.sphereDisplay();

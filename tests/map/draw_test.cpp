@@ -127,6 +127,19 @@ TEST(Primitives, PolygonWithinALessAHoleMatchesTheRegionClip) {
         e.Polygon(c.points);
         PolygonWithin(a, c.points, within, c.hole);
         EXPECT_TRUE(SamePixels(*expected, *actual));
+
+        // Copying back through the polygon less the hole, as an erase does.
+        if (c.points.size() > 8) continue;  // the copy takes symbols only
+        auto source = Blank(64, 50, ColorOf(kBlueColor));
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 64; ++x) source->row(y)[x] = static_cast<std::uint32_t>(x * 977 + y * 131) & 0xFFFFFF;
+        for (const Rect box : {within, Rect{20, 10, 45, 40}}) {
+            e.SetClip(c.points);
+            e.ExcludeClip(c.hole);
+            e.Blit(box, *source, box.topLeft() + Point{3, 2}, gfx::RasterOp::Copy);
+            ASSERT_TRUE(CopyInsidePolygon(a, *source, box.topLeft() + Point{3, 2}, c.points, box, c.hole));
+            EXPECT_TRUE(SamePixels(*expected, *actual));
+        }
         EXPECT_FALSE(Inked(*expected, gfx::kBlack).empty() && std::string(c.name) != "inside the hole");
     }
 }
