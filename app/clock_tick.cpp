@@ -310,7 +310,7 @@ bool ClockTick::TakeQuake() {
         gQuakeVisibleBits->Clear(gQuakeIndex);
     }
     ++gQuakeIndex;
-    gNextQuakeTime = ReadQuakeAt(gQuakeCatalogue, gQuakeIndex, kFromStart, &gNextQuakeRecord);
+    gNextQuakeTime = ReadCatalogueQuake(gQuakeIndex, &gNextQuakeRecord);
     gQuakeDisplayRecord = QuakeDisplayRecord{};
     gQuakeDisplayRecord.quake = gNextQuakeRecord;
     if (gNextQuakeTime.t == 0.0) return false;

@@ -1,6 +1,9 @@
 #include "app/event_sizes_dialog.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "app/help.h"
@@ -51,6 +54,19 @@ struct SpinRange {
     int id, low, high;
 };
 constexpr SpinRange kRanges[] = {{103, -9, 6}, {104, 0, 10}, {107, 0, 9}, {108, 0, 10}};
+
+// What the view file's reader takes for each field: magnitudes -10 to 10; the
+// dot sizes and depths any whole number (four characters hold).
+struct Field {
+    int id;
+    const char* label;
+    int low, high;
+};
+constexpr Field kFields[] = {
+    {101, "Minimum Magnitude", -10, 10}, {102, "Maximum Magnitude", -10, 10},
+    {109, "Max. dot size", INT_MIN, INT_MAX}, {110, "Min. dot size", INT_MIN, INT_MAX},
+    {105, "Minimum Depth", INT_MIN, INT_MAX}, {106, "Maximum Depth", INT_MIN, INT_MAX},
+};
 
 }  // namespace
 
@@ -109,14 +125,27 @@ void dsDialog::Spin(ui::Notification& n, int spinId, int editId, bool depth) {
 
 void dsDialog::CmHelp() { ShowHelp(help_topic::kEventSizes, this); }
 
-int dsDialog::ReadWhole(int editId) const {
+std::optional<int> dsDialog::ReadWhole(int editId) {
+    const auto field = std::find_if(std::begin(kFields), std::end(kFields), [editId](const Field& f) { return f.id == editId; });
+    const auto* e = Item<ui::Edit>(editId);
+    if (field == std::end(kFields) || !e) return 0;
+    const std::string typed = e->Text(kFieldChars);
     int value = 0;
-    if (auto* e = Item<ui::Edit>(editId)) {
-        const std::string typed = e->Text(kFieldChars);  // the scanner only views it
-        TextScanner scan(typed);
-        if (!scan.Int(&value)) value = 0;
+    TextScanner scan(typed);
+    if (!scan.Int(&value)) {
+        RefuseField(std::string(field->label) + ": \"" + typed + "\" is not a number.");
+        return std::nullopt;
+    }
+    if (value < field->low || value > field->high) {
+        RefuseField(std::string(field->label) + " must be between " + std::to_string(field->low) + " and " +
+                    std::to_string(field->high) + ".");
+        return std::nullopt;
     }
     return value;
+}
+
+void dsDialog::RefuseField(const std::string& text) {
+    ui::MessageBox(this, text, caption(), ui::Buttons::Ok, ui::Icon::Exclamation);
 }
 
 void dsDialog::Refuse(const char* caption) {
@@ -125,21 +154,26 @@ void dsDialog::Refuse(const char* caption) {
 }
 
 void dsDialog::CmOk() {
-    const int minMagnitude = ReadWhole(101), maxMagnitude = ReadWhole(102);
-    gMaxDotSize = ReadWhole(109);
-    gMinDotSize = ReadWhole(110);
-    if (minMagnitude >= maxMagnitude) {
+    // A field that is no number, or one the view file's reader would refuse,
+    // keeps the dialog open before anything of its step is stored.
+    const std::optional<int> minMagnitude = ReadWhole(101), maxMagnitude = ReadWhole(102);
+    const std::optional<int> maxDot = ReadWhole(109), minDot = ReadWhole(110);
+    if (!minMagnitude || !maxMagnitude || !maxDot || !minDot) return;
+    gMaxDotSize = *maxDot;
+    gMinDotSize = *minDot;
+    if (*minMagnitude >= *maxMagnitude) {
         Refuse("Magnitude Error");
         return;
     }
-    gMinMagnitude = minMagnitude;
-    gMaxMagnitude = maxMagnitude;
-    const int minDepth = ReadWhole(105), maxDepth = ReadWhole(106);
-    if (minDepth >= maxDepth) {
+    gMinMagnitude = *minMagnitude;
+    gMaxMagnitude = *maxMagnitude;
+    const std::optional<int> minDepth = ReadWhole(105), maxDepth = ReadWhole(106);
+    if (!minDepth || !maxDepth) return;
+    if (*minDepth >= *maxDepth) {
         Refuse("Depth Error");
         return;
     }
-    gMinDepth = minDepth;
-    gMaxDepth = maxDepth;
+    gMinDepth = *minDepth;
+    gMaxDepth = *maxDepth;
     Dialog::CmOk();
 }

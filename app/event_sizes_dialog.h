@@ -2,6 +2,8 @@
 // "Event Sizes": the magnitude range that scales the dots, the depth range
 // that colours them, and the dot sizes at both ends.
 #include <array>
+#include <optional>
+#include <string>
 
 #include "platform/ui/dialog.h"
 
@@ -30,6 +32,8 @@ private:
     void EvSpinMaxDepth(platform::ui::Notification& n) { Spin(n, 108, 106, true); }
     void Spin(platform::ui::Notification& n, int spinId, int editId, bool depth);
     void CmHelp();
-    int ReadWhole(int editId) const;
+    // The field's whole number; nullopt, after saying why, when it is none or out of range.
+    std::optional<int> ReadWhole(int editId);
+    void RefuseField(const std::string& text);
     void Refuse(const char* caption);
 };

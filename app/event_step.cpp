@@ -96,8 +96,7 @@ private:
 
     void ClearMap() {
         ClearDisplayedEruptions(&pane_);
-        while (pane_.EraseMarkers()) {
-        }
+        pane_.EraseAllMarkers();
         // The pending alert stays marked, without its rings.
         pane_.HideHighlight(false);
         pane_.EraseMarker();

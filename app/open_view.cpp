@@ -28,10 +28,7 @@
 namespace ui = platform::ui;
 
 void myFrame::EraseTransientMarkers() {
-    if (!layout_) return;
-    // Bounded: a pane that keeps reporting a marker cannot hang its caller.
-    for (int i = 0; i < 10000 && layout_->map().EraseMarkers(); ++i) {
-    }
+    if (layout_) layout_->map().EraseAllMarkers();
 }
 
 void myFrame::CheckItem(int id, bool on) {

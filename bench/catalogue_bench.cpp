@@ -11,6 +11,7 @@
 
 #include "core/quake.h"
 #include "core/record_file.h"
+#include "core/view.h"
 
 namespace {
 
@@ -70,10 +71,12 @@ struct LargeCatalogue {
     ~LargeCatalogue() { ::unlink(path.c_str()); }
 };
 
-std::FILE* TenMillionRecordCatalogue() {
+LargeCatalogue& TenMillionRecords() {
     static LargeCatalogue catalogue;
-    return std::fopen(catalogue.path.c_str(), "rb");
+    return catalogue;
 }
+
+std::FILE* TenMillionRecordCatalogue() { return std::fopen(TenMillionRecords().path.c_str(), "rb"); }
 
 void SearchRandomTimes(benchmark::State& state, bool forgetEachTime, std::FILE* (*open)() = MillionRecordCatalogue) {
     std::FILE* f = open();
@@ -97,6 +100,44 @@ BENCHMARK(BM_FindQuakeIndex);
 // Past the size at which catalogues were once searched only on disk.
 void BM_FindQuakeIndex10M(benchmark::State& state) { SearchRandomTimes(state, false, TenMillionRecordCatalogue); }
 BENCHMARK(BM_FindQuakeIndex10M)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Resident memory of the process, in bytes.
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// What a view opening does with its catalogue on the window's thread: open
+// it, check it and find the clock's time, the file's searched times not yet
+// known. The counter is the memory the opening leaves held.
+void BM_OpenTenMillionRecordCatalogue(benchmark::State& state) {
+    gEventFileName = TenMillionRecords().path;
+    std::FILE* probe = TenMillionRecordCatalogue();
+    const TimeValue first = ReadQuakeAt(probe, 0);
+    std::fclose(probe);
+    double held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CloseQuakeCatalogue();
+        ForgetRecordTimes();
+        gShowEarthquakes = true;
+        gAnimationTime = TimeValue(first.t + 86400.0 * 365 * 3);
+        const double before = ResidentBytes();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(OpenQuakeCatalogue(false));
+        state.PauseTiming();
+        held = ResidentBytes() - before;
+        if (!gQuakeCatalogue) state.SkipWithError("the catalogue did not open");
+        state.ResumeTiming();
+    }
+    CloseQuakeCatalogue();
+    state.counters["MiB held"] = held / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_OpenTenMillionRecordCatalogue)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every search reads the whole file again: the price of a catalogue that changed.
 void BM_FindQuakeIndexAfterChange(benchmark::State& state) { SearchRandomTimes(state, true); }

@@ -4,14 +4,18 @@
 // while a tick runs, so the real-time budget never cuts a tick short.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/application.h"
+#include "app/clock.h"
+#include "app/commands.h"
 #include "app/frame.h"
 #include "app/globals.h"
 #include "app/layout.h"
@@ -38,6 +42,9 @@ public:
     BenchApp() {
         hl::Reset();
         fs::copy(KESTRUNE_DATA, dir_.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The program's data files are old: files changed within the last two
+        // seconds are read again at every use, which no real run does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2200));
         ok_ = ReadConfigFile() == 0;
         gControls[kControlDebug] = 0;
         gControls[kControlAutoStartView] = 1;
@@ -121,11 +128,16 @@ void BM_TickDrawing1000WhiteDots(benchmark::State& state) {
 }
 BENCHMARK(BM_TickDrawing1000WhiteDots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Back to the start of the period with nothing on display: both catalogues
-// reopen at the clock's time, so every pass replays earthquakes and eruptions.
+// Back to the start of the period with nothing on display, as Repeat does it:
+// the view drawn again, both catalogues reopened at the clock's time, the
+// event counters and the tick counters that pace the plates and the marker
+// icon at zero, so that every pass draws the same pictures.
 void RewindReplay() {
+    if (gMainFrame) gMainFrame->SendCommand(kCmRepeat);
     gAnimationTime = gPeriodStart;
     gEndOfPeriodDone = false;
+    gPlatesTickCounter = 0;
+    gMarkerTickCounter = 0;
     CloseQuakeCatalogue();
     CloseEruptionCatalogue();
     ClearDisplayedEruptions(gMainFrame && gMainFrame->layout() ? gMainFrame->layout()->mapPane() : nullptr);
@@ -135,7 +147,8 @@ void RewindReplay() {
 
 struct ReplayPass {
     int ticks = 0;
-    int shown = 0;  // earthquakes drawn
+    int shown = 0;      // earthquakes drawn
+    int eruptions = 0;  // eruptions shown
 };
 
 // One timed pass at "Fast!" from the start of the period to its end, or to
@@ -146,13 +159,13 @@ ReplayPass ReplayFastToTheEnd(benchmark::State& state, myFrame& frame, int tickL
     gSpeed = TimeValue(20000 * 86400.0);  // "Fast!"
     gEffectiveSpeed = gSpeed;
     ReplayPass pass;
-    const int start = frame.quakesShown();
     state.ResumeTiming();
     while (!gEndOfPeriodDone && pass.ticks < tickLimit) {
         hl::Advance(50);
         ++pass.ticks;
     }
-    pass.shown = frame.quakesShown() - start;
+    pass.shown = frame.quakesShown();
+    pass.eruptions = frame.eruptionsShown();
     return pass;
 }
 
@@ -168,7 +181,7 @@ void BM_ReplayWholeCatalogueFast(benchmark::State& state) {
     for (auto _ : state) pass = ReplayFastToTheEnd(state, app.frame(), 100000);
     state.counters["ticks"] = pass.ticks;
     state.counters["drawn"] = pass.shown;
-    state.counters["eruptions"] = app.frame().eruptionsShown();
+    state.counters["eruptions"] = pass.eruptions;
 }
 BENCHMARK(BM_ReplayWholeCatalogueFast)->Unit(benchmark::kMillisecond);
 

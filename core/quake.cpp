@@ -3,6 +3,7 @@
 #include "core/catalogue_rebuild.h"
 
 #include <stdio_ext.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/csv.h"
 #include "core/helpers.h"
@@ -111,6 +113,24 @@ namespace {
 
 QuakeDisplayRecord gOpenedQuake;  // what OpenQuakeCatalogue hands out
 
+// The replay's records of the open catalogue, read a block at a time beside
+// the stream; dropped whenever the catalogue is opened, closed or searched.
+// Only for a catalogue opened to be read: nothing writes through its stream.
+struct ReadAhead {
+    static constexpr std::int32_t kRecords = 4096;
+    bool readOnly = false;
+    std::FILE* file = nullptr;
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+    std::vector<unsigned char> bytes;
+
+    void Drop() {
+        file = nullptr;
+        count = 0;
+    }
+};
+ReadAhead gReadAhead;
+
 }  // namespace
 
 std::int32_t QuakeRecordCount(std::FILE* file) { return RecordCount(file, kQuakeRecordSize); }
@@ -132,7 +152,31 @@ TimeValue ReadQuakeAt(std::FILE* file, std::int32_t n, int origin, QuakeRecord* 
     return t;
 }
 
+TimeValue ReadCatalogueQuake(std::int32_t n, QuakeRecord* record) {
+    ReadAhead& ra = gReadAhead;
+    std::FILE* f = gQuakeCatalogue;
+    // What the stream still has to write is not on disk yet.
+    if (!f || n < 0 || !ra.readOnly) {
+        ra.Drop();
+        return ReadQuakeAt(f, n, kFromStart, record);
+    }
+    if (ra.file != f || n < ra.first || n >= ra.first + ra.count) {
+        ra.Drop();
+        ra.bytes.resize(static_cast<std::size_t>(ReadAhead::kRecords) * kQuakeRecordSize);
+        const ssize_t got = ::pread(::fileno(f), ra.bytes.data(), ra.bytes.size(), static_cast<off_t>(n) * kQuakeRecordSize);
+        if (got < kQuakeRecordSize) return ReadQuakeAt(f, n, kFromStart, record);
+        ra.file = f;
+        ra.first = n;
+        ra.count = static_cast<std::int32_t>(got / kQuakeRecordSize);
+    }
+    *record = DecodeQuakeRecord(ra.bytes.data() + static_cast<std::size_t>(n - ra.first) * kQuakeRecordSize);
+    TimeValue t;
+    t.SetFromQuake(*record);
+    return t;
+}
+
 int FindQuakeIndex(std::FILE* file, TimeValue* time, bool* exact, std::int32_t* index) {
+    if (file && file == gReadAhead.file) gReadAhead.Drop();
     bool found = false;
     RecordTimeOf timeOf = [](const unsigned char* bytes) {
         TimeValue t;
@@ -188,6 +232,8 @@ QuakeDisplayRecord* OpenQuakeCatalogue(bool forUpdate) {
     // Only the window's thread reads the open catalogue: the stream need not
     // lock itself at every record.
     (void)__fsetlocking(f, FSETLOCKING_BYCALLER);
+    gReadAhead.Drop();
+    gReadAhead.readOnly = !forUpdate;
     gQuakeCatalogue = f;
     gQuakeCount = QuakeRecordCount(f);
     gQuakeVisibleBits = std::make_unique<BitSet>(gQuakeCount);
@@ -200,6 +246,7 @@ QuakeDisplayRecord* OpenQuakeCatalogue(bool forUpdate) {
 }
 
 void CloseQuakeCatalogue() {
+    gReadAhead.Drop();
     if (gQuakeCatalogue) std::fclose(gQuakeCatalogue);
     gQuakeCatalogue = nullptr;
 }

@@ -73,6 +73,12 @@ std::int32_t QuakeRecordCount(std::FILE* file);
 // returns 0 and leaves the record untouched.
 TimeValue ReadQuakeAt(std::FILE* file, std::int32_t n, int origin = kFromStart, QuakeRecord* record = nullptr);
 
+// ReadQuakeAt(gQuakeCatalogue, n) for the replay, which reads one record after
+// another: records come from a block read beside the stream, which is neither
+// moved nor read. The block is dropped when the catalogue is opened, closed or
+// searched; a catalogue opened for update is read through its stream.
+TimeValue ReadCatalogueQuake(std::int32_t n, QuakeRecord* record);
+
 // The first record at *time, else the first later one; *time becomes that
 // record's time. -1: at or before the first record (or empty; index 0);
 // 1: after the last (index = count, *time = last time); 0 otherwise. A

@@ -48,23 +48,32 @@ bool ReadFully(int fd, unsigned char* out, std::size_t size, off_t offset) {
     return true;
 }
 
-// The halving between the first and the last record: the first record of
-// the run of times equal to t, else where t would go.
-template <class TimeAt>
-std::int32_t Halve(TimeAt timeAt, std::int32_t last, TimeValue t) {
-    std::int32_t lo = 0, hi = last, i = hi / 2;
-    do {
-        const TimeValue ti = timeAt(i);
-        if (ti == t) break;
-        if (ti > t)
-            hi = i;
+// The first index in [lo, hi) for which before(i) is false, else hi. Both
+// searches below halve with this one, so that they probe in the same order
+// and agree on a file out of time order too.
+template <class Before>
+std::int32_t FirstNotBefore(std::int32_t lo, std::int32_t hi, Before before) {
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (before(mid))
+            lo = mid + 1;
         else
-            lo = i + 1;
-        i = lo + (hi - lo) / 2;
-    } while (lo < hi);
-    const TimeValue found = timeAt(i);
-    while (i - 1 >= 0 && timeAt(i - 1) == found) --i;
-    return i;
+            hi = mid;
+    }
+    return lo;
+}
+
+// Every kStride-th record is a sample: the search halves the samples, then the
+// records between the last sample before the time and the first one not before it.
+constexpr std::int32_t kStride = 256;
+
+std::int32_t SampleCount(std::int32_t n) { return n <= 0 ? 0 : (n - 1) / kStride + 1; }
+
+// The records [first, last] that follow sample j - 1, ending on sample j (or on
+// the last record when no sample is left).
+void StrideAfter(std::int32_t j, std::int32_t n, std::int32_t* first, std::int32_t* last) {
+    *first = j == 0 ? 0 : (j - 1) * kStride + 1;
+    *last = j >= SampleCount(n) ? n - 1 : j * kStride;
 }
 
 // The search proper, over whatever gives record i's time; middle finds the
@@ -94,24 +103,30 @@ int Search(std::int32_t n, TimeAt timeAt, bool firstIsExact, TimeValue* time, bo
         *index = last;
         return 0;
     }
-    const std::int32_t i = middle(0, last, *time);
-    *exact = timeAt(i) == *time;
-    *time = timeAt(i);
+    const std::int32_t i = middle(*time);
+    const TimeValue found = timeAt(i);
+    *exact = found == *time;
+    *time = found;
     *index = i;
     return 0;
 }
 
+// Probes on disk, for a file whose samples are not kept.
 template <class TimeAt>
 int Search(std::int32_t n, TimeAt timeAt, bool firstIsExact, TimeValue* time, bool* exact, std::int32_t* index) {
-    return Search(n, timeAt, firstIsExact, time, exact, index,
-                  [&timeAt](std::int32_t, std::int32_t last, TimeValue t) { return Halve(timeAt, last, t); });
+    return Search(n, timeAt, firstIsExact, time, exact, index, [&timeAt, n](TimeValue t) {
+        const std::int32_t j =
+            FirstNotBefore(0, SampleCount(n), [&](std::int32_t k) { return timeAt(k * kStride).t < t.t; });
+        std::int32_t first = 0, last = 0;
+        StrideAfter(j, n, &first, &last);
+        return FirstNotBefore(first, last, [&](std::int32_t i) { return timeAt(i).t < t.t; });
+    });
 }
 
-// ---- Kept record times -------------------------------------------------------------
+// ---- Kept samples --------------------------------------------------------------------
 
-// Larger catalogues are searched on disk rather than held in memory (512 MB of times).
+// Larger catalogues are searched on disk (the samples would take 2 MB and their reading too long).
 constexpr std::int64_t kMaxTableRecords = std::int64_t{1} << 26;
-constexpr std::size_t kFillChunkBytes = 256 * 1024;
 
 struct TimeTable {
     bool valid = false;
@@ -120,34 +135,16 @@ struct TimeTable {
     RecordTimeOf timeOf = nullptr;
     std::FILE* stream = nullptr;  // the last stream whose read buffer is no older than the table
     std::uint64_t lastUse = 0;
-    std::vector<TimeValue> times;
-    // In time order (as a catalogue should be): every kStride-th time, for a
-    // search that touches few cache lines. Empty when the times are not in order.
-    std::vector<double> sample;
+    std::vector<double> sample;  // the time of every kStride-th record
+    TimeValue lastTime;          // and of the last record
 
     void Drop() {
         valid = false;
         stream = nullptr;
         lastUse = 0;
-        std::vector<TimeValue>().swap(times);
         std::vector<double>().swap(sample);
     }
 };
-
-constexpr std::size_t kStride = 256;
-
-// The first index whose time is not below t, in sorted kept times.
-std::size_t LowerBound(const TimeTable& table, double t) {
-    const auto& s = table.sample;
-    const std::size_t j = static_cast<std::size_t>(std::lower_bound(s.begin(), s.end(), t) - s.begin());
-    const std::size_t first = j == 0 ? 0 : (j - 1) * kStride;
-    const std::size_t last = std::min(j * kStride + 1, table.times.size());
-    auto lessThan = [](const TimeValue& v, double x) { return v.t < x; };
-    return static_cast<std::size_t>(
-        std::lower_bound(table.times.begin() + static_cast<std::ptrdiff_t>(first),
-                         table.times.begin() + static_cast<std::ptrdiff_t>(last), t, lessThan) -
-        table.times.begin());
-}
 
 // Earthquakes, eruptions and one more (an update's or the alerts' catalogue).
 std::array<TimeTable, 3> tables;
@@ -160,39 +157,37 @@ bool ChangedRecently(const struct stat& st) { return FileStamp::Of(st).ChangedWi
 
 bool Fill(TimeTable& t, std::FILE* file, const struct stat& st, int recordSize, RecordTimeOf timeOf) {
     const int fd = ::fileno(file);
-    const std::int64_t n = st.st_size / recordSize;
-    const std::int64_t perChunk = std::max<std::int64_t>(1, static_cast<std::int64_t>(kFillChunkBytes) / recordSize);
-    std::vector<unsigned char> chunk;
+    const std::int32_t n = WholeRecords(st.st_size, recordSize);
+    std::vector<unsigned char> record(static_cast<std::size_t>(recordSize));
     try {
-        t.times.resize(static_cast<std::size_t>(n));
-        chunk.resize(static_cast<std::size_t>(std::min(n, perChunk) * recordSize));
+        t.sample.resize(static_cast<std::size_t>(SampleCount(n)));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (std::int64_t first = 0; first < n; first += perChunk) {
-        const std::int64_t count = std::min(perChunk, n - first);
-        if (!ReadFully(fd, chunk.data(), static_cast<std::size_t>(count * recordSize), static_cast<off_t>(first * recordSize)))
-            return false;
-        for (std::int64_t j = 0; j < count; ++j) t.times[static_cast<std::size_t>(first + j)] = timeOf(chunk.data() + j * recordSize);
+    auto timeAt = [&](std::int32_t i, TimeValue* out) {
+        if (!ReadFully(fd, record.data(), record.size(), static_cast<off_t>(i) * recordSize)) return false;
+        *out = timeOf(record.data());
+        return true;
+    };
+    for (std::int32_t k = 0; k < SampleCount(n); ++k) {
+        TimeValue v;
+        if (!timeAt(k * kStride, &v)) return false;
+        t.sample[static_cast<std::size_t>(k)] = v.t;
     }
+    if (n > 0 && !timeAt(n - 1, &t.lastTime)) return false;
     t.stamp = FileStamp::Of(st);
     // Written to while being read: not to be kept.
     struct stat after;
     if (::fstat(fd, &after) != 0 || !Unchanged(t, after)) return false;
     t.recordSize = recordSize;
     t.timeOf = timeOf;
-    bool sorted = true;
-    for (std::size_t i = 1; sorted && i < t.times.size(); ++i) sorted = t.times[i - 1].t <= t.times[i].t;
-    std::vector<double>().swap(t.sample);
-    if (sorted)
-        for (std::size_t i = 0; i < t.times.size(); i += kStride) t.sample.push_back(t.times[i].t);
     t.stream = file;
     t.lastUse = ++useCounter;
     t.valid = true;
     return true;
 }
 
-// The file's times, when they can be trusted; null sends the search to disk.
+// The file's samples, when they can be trusted; null sends the search to disk.
 const TimeTable* TableFor(std::FILE* file, const struct stat& st, int recordSize, RecordTimeOf timeOf, bool wrote) {
     TimeTable* slot = nullptr;
     for (TimeTable& t : tables)
@@ -216,12 +211,56 @@ const TimeTable* TableFor(std::FILE* file, const struct stat& st, int recordSize
     return nullptr;
 }
 
+// The kept samples, and the records of one stride read in a single block: the
+// same probes as on disk, with one read instead of twenty-odd.
+class KeptSearch {
+public:
+    KeptSearch(const TimeTable& table, std::FILE* file, std::int32_t n)
+        : table_(table), fd_(::fileno(file)), n_(n), one_(static_cast<std::size_t>(table.recordSize)) {}
+
+    TimeValue TimeAt(std::int32_t i) {
+        if (i % kStride == 0 && i / kStride < static_cast<std::int32_t>(table_.sample.size()))
+            return TimeValue(table_.sample[static_cast<std::size_t>(i / kStride)]);
+        if (i == n_ - 1) return table_.lastTime;
+        if (i >= first_ && i < first_ + count_)
+            return table_.timeOf(block_.data() + static_cast<std::size_t>(i - first_) * table_.recordSize);
+        return ReadFully(fd_, one_.data(), one_.size(), static_cast<off_t>(i) * table_.recordSize) ? table_.timeOf(one_.data())
+                                                                                                : TimeValue();
+    }
+
+    std::int32_t Middle(TimeValue t) {
+        const auto& s = table_.sample;
+        const std::int32_t j = FirstNotBefore(0, SampleCount(n_), [&](std::int32_t k) { return s[static_cast<std::size_t>(k)] < t.t; });
+        std::int32_t first = 0, last = 0;
+        StrideAfter(j, n_, &first, &last);
+        const std::int32_t count = last - first + 1;
+        const std::size_t bytes = static_cast<std::size_t>(count) * table_.recordSize;
+        block_.resize(bytes);
+        if (count > 0 && ReadFully(fd_, block_.data(), bytes, static_cast<off_t>(first) * table_.recordSize)) {
+            first_ = first;
+            count_ = count;
+        }
+        return FirstNotBefore(first, last, [&](std::int32_t i) { return TimeAt(i).t < t.t; });
+    }
+
+private:
+    const TimeTable& table_;
+    int fd_;
+    std::int32_t n_;
+    std::int32_t first_ = 0, count_ = 0;
+    std::vector<unsigned char> one_;
+    // Kept between searches so that one allocates nothing.
+    static thread_local std::vector<unsigned char> block_;
+};
+
 void Position(std::FILE* file, std::int32_t index, int recordSize) {
     if (index == 0)
         std::rewind(file);
     else
         ::fseeko(file, static_cast<off_t>(index) * recordSize, SEEK_SET);
 }
+
+thread_local std::vector<unsigned char> KeptSearch::block_;
 
 }  // namespace
 
@@ -334,17 +373,10 @@ int FindRecordByTime(std::FILE* file, int recordSize, RecordTimeOf timeOf, bool 
         std::fflush(file);
         result = Search(RecordCount(file, recordSize), onDisk, firstIsExact, time, exact, index);
     } else if (const TimeTable* table = TableFor(file, st, recordSize, timeOf, wrote)) {
-        auto kept = [table](std::int32_t i) { return table->times[static_cast<std::size_t>(i)]; };
-        const std::int32_t n = WholeRecords(st.st_size, recordSize);
-        if (table->sample.empty()) {
-            result = Search(n, kept, firstIsExact, time, exact, index);
-        } else {
-            // In time order the halving ends on the first time not below *time.
-            auto first = [table](std::int32_t, std::int32_t, TimeValue t) {
-                return static_cast<std::int32_t>(LowerBound(*table, t.t));
-            };
-            result = Search(n, kept, firstIsExact, time, exact, index, first);
-        }
+        KeptSearch kept(*table, file, WholeRecords(st.st_size, recordSize));
+        result = Search(
+            WholeRecords(st.st_size, recordSize), [&kept](std::int32_t i) { return kept.TimeAt(i); }, firstIsExact, time,
+            exact, index, [&kept](TimeValue t) { return kept.Middle(t); });
     } else {
         result = Search(WholeRecords(st.st_size, recordSize), onDisk, firstIsExact, time, exact, index);
     }

@@ -66,14 +66,17 @@ using RecordTimeOf = TimeValue (*)(const unsigned char* bytes);
 // record's time counts as found (result 0, exact). The file is left at record
 // *index; what the stream had still to write is written first.
 //
-// The records' times are kept between searches for a few files and read again
-// whenever the file may have changed: on a write through the stream, or when
-// its identity, size or time stamps differ.
+// The search halves every 256th record, then the records between two of
+// them; on a file out of time order it still finds one record, the same
+// whether searched on disk or not. Those sample times are kept between
+// searches for a few files (8 bytes per 256 records) and read again whenever
+// the file may have changed: on a write through the stream, or when its
+// identity, size or time stamps differ.
 int FindRecordByTime(std::FILE* file, int recordSize, RecordTimeOf timeOf, bool firstIsExact, TimeValue* time,
                      bool* exact, std::int32_t* index);
 
 // A file changed less than this many seconds ago is searched on disk: within a
 // time stamp's granularity a second change would look like none. Default 2.
 void SetRecordTimesQuietSeconds(double seconds);
-// Drops every kept table of record times.
+// Drops every kept table of sample times.
 void ForgetRecordTimes();

@@ -203,6 +203,7 @@ public:
     void DrawTransientSphereDot(int x, int y, int radius, int color);
     // One step of the transient markers; false when none were left, and in KEEP.
     bool EraseMarkers() override;
+    void EraseAllMarkers() override;
     bool EraseSphereMarkers();
     void SetMarkerIcon(int x, int y, bool big);
     void DrawMarkerIcon();

@@ -4,11 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/c_numbers.h"
 #include "core/number_text.h"
+#include "platform/gfx/raster.h"
 
 namespace gfx = platform::gfx;
 
@@ -73,11 +75,121 @@ void PaintThrough(gfx::DrawContext& dc, gfx::DrawContext& mask, gfx::Mask& scrat
     dc.Blit(all.translated(at), scratch, {0, 0}, gfx::RasterOp::BrushWhereSourceSet);
 }
 
+std::vector<gfx::detail::Span>& ScratchSpans() {
+    static thread_local std::vector<gfx::detail::Span> spans;
+    return spans;
+}
+
 // Coordinates worked out in 64 bits come back into the drawing layer's range.
 int Sat(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 gfx::Rect SatRect(long long l, long long t, long long r, long long b) { return {Sat(l), Sat(t), Sat(r), Sat(b)}; }
 
+// DrawContext::Polygon's pixels for a solid brush and a one-pixel solid pen on
+// a surface, clipped to one logical rectangle, written straight into the rows:
+// the same scan and line steps, without the per-call clip and state work that
+// outweighs a symbol's few pixels. False, drawing nothing, for anything else.
+bool PolygonOnSurface(gfx::DrawContext& dc, std::span<const gfx::Point> points, const gfx::Rect& logicalClip) {
+    gfx::Surface* surface = dc.surface();
+    const gfx::Pen& pen = dc.pen();
+    const gfx::Brush& brush = dc.brush();
+    if (!surface || points.size() < 2 || pen.style != gfx::PenStyle::Solid || pen.width > 1 ||
+        brush.style() != gfx::BrushStyle::Solid)
+        return false;
+    const gfx::Point o = dc.origin();
+    const gfx::Rect clip = SatRect(static_cast<long long>(logicalClip.left) + o.x, static_cast<long long>(logicalClip.top) + o.y,
+                                   static_cast<long long>(logicalClip.right) + o.x,
+                                   static_cast<long long>(logicalClip.bottom) + o.y)
+                               .intersected(surface->bounds());
+    if (clip.empty()) return true;
+    gfx::Point device[8];
+    std::vector<gfx::Point> many;
+    gfx::Point* d = device;
+    if (points.size() > std::size(device)) {
+        many.resize(points.size());
+        d = many.data();
+    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        d[i] = {gfx::detail::ClampCoord(static_cast<long long>(points[i].x) + o.x),
+                gfx::detail::ClampCoord(static_cast<long long>(points[i].y) + o.y)};
+    const std::span<const gfx::Point> dev(d, points.size());
+    gfx::Rect painted;
+    const gfx::detail::PolygonScan scan(dev);
+    const gfx::Rect area = scan.bounds().intersected(clip);
+    std::vector<gfx::detail::Span>& spans = ScratchSpans();
+    const std::uint32_t fill = brush.color().value();
+    for (int y = area.top; y < area.bottom; ++y) {
+        spans.clear();
+        scan.Row(y, spans);
+        std::uint32_t* row = surface->row(y);
+        for (const gfx::detail::Span& sp : spans) {
+            const int a = std::max(sp.x0, clip.left), b = std::min(sp.x1, clip.right);
+            if (a >= b) continue;
+            std::fill(row + a, row + b, fill);
+            painted = painted.united({a, y, b, y + 1});
+        }
+    }
+    // Each edge leaves out its last pixel, which the next one starts on.
+    const std::uint32_t ink = pen.color.value();
+    for (std::size_t i = 0; i < dev.size(); ++i) {
+        const gfx::detail::LineSteps steps(dev[i], dev[(i + 1) % dev.size()]);
+        int first = 0, last = steps.count();
+        if (!clip.contains(steps.At(0)) || !clip.contains(steps.At(last))) steps.ClipTo(clip, first, last);
+        if (first >= last) continue;
+        steps.ForEach(first, last, [&](int, gfx::Point p) { surface->row(p.y)[p.x] = ink; });
+        const gfx::Point a = steps.At(first), b = steps.At(last - 1);
+        painted = painted.united({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
+    }
+    if (!painted.empty()) surface->MarkDamaged(painted);
+    return true;
+}
+
 }  // namespace
+
+bool CopyInsidePolygon(gfx::DrawContext& dc, const gfx::Surface& source, gfx::Point sourceTopLeft,
+                       std::span<const gfx::Point> polygon, const gfx::Rect& box, const gfx::Rect& hole) {
+    gfx::Surface* surface = dc.surface();
+    if (!surface || surface == &source || polygon.size() > 8) return false;
+    const gfx::Point o = dc.origin();
+    gfx::Point d[8];
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        d[i] = {gfx::detail::ClampCoord(static_cast<long long>(polygon[i].x) + o.x),
+                gfx::detail::ClampCoord(static_cast<long long>(polygon[i].y) + o.y)};
+    const gfx::detail::PolygonScan scan(std::span<const gfx::Point>(d, polygon.size()));
+    // Destination to source, as a block copy counts it.
+    const long long dx = static_cast<long long>(sourceTopLeft.x) - (static_cast<long long>(box.left) + o.x);
+    const long long dy = static_cast<long long>(sourceTopLeft.y) - (static_cast<long long>(box.top) + o.y);
+    const gfx::Rect area = SatRect(static_cast<long long>(box.left) + o.x, static_cast<long long>(box.top) + o.y,
+                                   static_cast<long long>(box.right) + o.x, static_cast<long long>(box.bottom) + o.y)
+                               .intersected(surface->bounds())
+                               .intersected(scan.bounds())
+                               .intersected(SatRect(-dx, -dy, source.width() - dx, source.height() - dy));
+    const gfx::Rect cut = SatRect(static_cast<long long>(hole.left) + o.x, static_cast<long long>(hole.top) + o.y,
+                                  static_cast<long long>(hole.right) + o.x, static_cast<long long>(hole.bottom) + o.y);
+    std::vector<gfx::detail::Span>& spans = ScratchSpans();
+    gfx::Rect painted;
+    auto copy = [&](int y, int a, int b) {
+        if (a >= b) return;
+        const std::uint32_t* from = source.row(static_cast<int>(y + dy)) + dx;
+        std::copy(from + a, from + b, surface->row(y) + a);
+        painted = painted.united({a, y, b, y + 1});
+    };
+    for (int y = area.top; y < area.bottom; ++y) {
+        spans.clear();
+        scan.Row(y, spans);
+        const bool holed = !cut.empty() && y >= cut.top && y < cut.bottom;
+        for (const gfx::detail::Span& sp : spans) {
+            const int a = std::max(sp.x0, area.left), b = std::min(sp.x1, area.right);
+            if (!holed) {
+                copy(y, a, b);
+                continue;
+            }
+            copy(y, a, std::min(b, cut.left));
+            copy(y, std::max(a, cut.right), b);
+        }
+    }
+    if (!painted.empty()) surface->MarkDamaged(painted);
+    return true;
+}
 
 int ClampColorNumber(int colorNumber) { return std::clamp(colorNumber, 0, kColorCount - 1); }
 gfx::Color ColorOf(int colorNumber) { return gColorTable[ClampColorNumber(colorNumber)]; }
@@ -106,6 +218,36 @@ void DrawPolygon(gfx::DrawContext& dc, std::span<const gfx::Point> points, int p
 }
 
 void SetPixelColour(gfx::DrawContext& dc, int x, int y, int colorNumber) { dc.SetPixel({x, y}, ColorOf(colorNumber)); }
+
+void PolygonWithin(gfx::DrawContext& dc, std::span<const gfx::Point> points, const gfx::Rect& within,
+                   const gfx::Rect& hole) {
+    if (points.empty()) return;
+    // The one-pixel pen covers the vertices; nothing is drawn outside their box.
+    long long l = points[0].x, t = points[0].y, r = l, b = t;
+    for (const gfx::Point& p : points) {
+        l = std::min<long long>(l, p.x), t = std::min<long long>(t, p.y);
+        r = std::max<long long>(r, p.x), b = std::max<long long>(b, p.y);
+    }
+    const gfx::Rect reach = SatRect(l, t, r + 1, b + 1);
+    // within less hole as up to four rectangles: the bands above and below it, and either side of it.
+    const gfx::Rect h = hole.intersected(within);
+    gfx::Rect pieces[4] = {within};
+    int n = 1;
+    if (!h.empty()) {
+        pieces[0] = {within.left, within.top, within.right, h.top};
+        pieces[1] = {within.left, h.bottom, within.right, within.bottom};
+        pieces[2] = {within.left, h.top, h.left, h.bottom};
+        pieces[3] = {h.right, h.top, within.right, h.bottom};
+        n = 4;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (pieces[i].intersected(reach).empty()) continue;
+        if (!PolygonOnSurface(dc, points, pieces[i])) {
+            dc.SetClip(pieces[i]);
+            dc.Polygon(points);
+        }
+    }
+}
 
 void DrawDot(gfx::DrawContext& dc, gfx::DrawContext* mask, int x, int y, int r, gfx::Color pen, gfx::Color fill,
              int style) {

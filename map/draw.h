@@ -49,6 +49,19 @@ void DrawPolyline(platform::gfx::DrawContext& dc, std::span<const platform::gfx:
 void DrawPolygon(platform::gfx::DrawContext& dc, std::span<const platform::gfx::Point> points, int penColorNumber,
                  int fillColorNumber);
 void SetPixelColour(platform::gfx::DrawContext& dc, int x, int y, int colorNumber);
+// DrawContext::Polygon with the context's pen and brush, clipped to `within`
+// less `hole` (logical rectangles; the clip of the moment is replaced). The
+// same pixels as that clip set as a region, without building one: a region
+// with a hole costs a row list of its whole height.
+void PolygonWithin(platform::gfx::DrawContext& dc, std::span<const platform::gfx::Point> points,
+                   const platform::gfx::Rect& within, const platform::gfx::Rect& hole);
+// Blit(box, source, sourceTopLeft, Copy) through the clip SetClip(polygon) less
+// `hole` (logical), the clip of the moment aside, without building the region.
+// False, copying nothing, when the target is not a surface other than source
+// or the polygon has more than 8 corners.
+bool CopyInsidePolygon(platform::gfx::DrawContext& dc, const platform::gfx::Surface& source,
+                       platform::gfx::Point sourceTopLeft, std::span<const platform::gfx::Point> polygon,
+                       const platform::gfx::Rect& box, const platform::gfx::Rect& hole);
 
 // A dot or ring of radius r; style 3 is a hollow ring, other styles filled.
 // Through a protection mask only the outline is drawn (a disc and its outline

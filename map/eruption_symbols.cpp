@@ -152,6 +152,20 @@ void FillTriangle(gfx::DrawContext& dc, const EruptionPoint (&t)[3], gfx::Color 
     dc.Polygon(points);
 }
 
+// A triangle on the screen inside the map area, less the floating legend when
+// asked: as InsideMapArea and ExcludeLegend clip it, without the region.
+void FillTriangleOnMap(const childMap& pane, gfx::DrawContext& dc, const EruptionPoint (&t)[3], gfx::Color fill,
+                       gfx::Color outline, bool outsideLegend) {
+    const gfx::Point points[3] = {ToPoint(t[0]), ToPoint(t[1]), ToPoint(t[2])};
+    gfx::StateSaver keep(dc);
+    OnMapArea(dc);
+    gfx::Rect legend;
+    if (!outsideLegend || !PaneSeams().FloatingLegendBox(pane, &legend)) legend = {};
+    dc.SetPen(gfx::Pen::Solid(outline, 1));
+    dc.SetBrush(gfx::Brush::Solid(fill));
+    PolygonWithin(dc, points, {0, 0, gMapWidth, gMapHeight}, legend.translated({-dc.origin().x, -dc.origin().y}));
+}
+
 const std::shared_ptr<const gfx::Font>& SphereNameFont() {
     static const std::shared_ptr<const gfx::Font> font = gfx::Font::Create("Arial", kSphereNameHeight, gfx::kBoldWeight);
     return font;
@@ -334,20 +348,11 @@ bool PlaceEruption(childMap& pane, EruptionEvent& e) {
 }
 
 void DrawEruption(childMap& pane, EruptionEvent& e) {
-    gfx::DrawContext& screen = *pane.screen();
-    gfx::StateSaver keep(screen);
-    InsideMapArea(screen);
-    FillTriangle(screen, e.display.triangle, ColorOf(FillColourOf(e)), ColorOf(kBlackColor));
+    FillTriangleOnMap(pane, *pane.screen(), e.display.triangle, ColorOf(FillColourOf(e)), ColorOf(kBlackColor), false);
 }
 
 void RestoreEruptionSymbol(childMap& pane, EruptionEvent& e) {
-    {
-        gfx::DrawContext& screen = *pane.screen();
-        gfx::StateSaver keep(screen);
-        InsideMapArea(screen);
-        ExcludeLegend(pane, screen);
-        FillTriangle(screen, e.display.triangle, ColorOf(FillColourOf(e)), ColorOf(kBlackColor));
-    }
+    FillTriangleOnMap(pane, *pane.screen(), e.display.triangle, ColorOf(FillColourOf(e)), ColorOf(kBlackColor), true);
     e.overlapped = false;
     e.redraw = false;
 }
@@ -382,13 +387,7 @@ int ShowEruption(childMap& pane, EruptionEvent& e, bool withMarker, bool withNam
     if (withMarker) pane.SetMarkerIcon(d.triangle[1].x, d.triangle[1].y, false);
     if (withName) ShowEruptionName(pane, e);
 
-    {
-        gfx::DrawContext& screen = *pane.screen();
-        gfx::StateSaver keep(screen);
-        InsideMapArea(screen);
-        ExcludeLegend(pane, screen);
-        FillTriangle(screen, d.triangle, ColorOf(FillColourOf(e)), ColorOf(kBlackColor));
-    }
+    FillTriangleOnMap(pane, *pane.screen(), d.triangle, ColorOf(FillColourOf(e)), ColorOf(kBlackColor), true);
     if (Sphere() && pane.sphereDisplay())
         FillTriangle(*pane.sphereDisplay(), d.sphereTriangle, ColorOf(FillColourOf(e)), ColorOf(kBlackColor));
     return SizeOf(e);
@@ -405,10 +404,15 @@ void EraseEruption(childMap& pane, EruptionEvent& e, bool showTwin) {
         const gfx::Point grown[3] = {{d.triangle[0].x, d.triangle[0].y - 2},
                                      {d.triangle[1].x + 2, d.triangle[1].y + 2},
                                      {d.triangle[2].x - 2, d.triangle[2].y + 2}};
-        screen.SetClip(grown);
-        ExcludeLegend(pane, screen);
         const gfx::Rect box = ToRect(d.symbolBox());
-        screen.Blit(box, *image, box.topLeft() + MapOrigin(), gfx::RasterOp::Copy);
+        gfx::Rect legend;
+        if (!PaneSeams().FloatingLegendBox(pane, &legend)) legend = {};
+        legend = legend.translated({-screen.origin().x, -screen.origin().y});
+        if (!CopyInsidePolygon(screen, *image, box.topLeft() + MapOrigin(), grown, box, legend)) {
+            screen.SetClip(grown);
+            screen.ExcludeClip(legend);
+            screen.Blit(box, *image, box.topLeft() + MapOrigin(), gfx::RasterOp::Copy);
+        }
     }
     if (Sphere() && pane.sphereDisplay() && pane.spherePermanent()) {
         gfx::DrawContext& display = *pane.sphereDisplay();

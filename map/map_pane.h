@@ -12,6 +12,8 @@ public:
     virtual platform::ui::Window& window() = 0;
     // One step of the transient markers; false when none were left.
     virtual bool EraseMarkers() = 0;
+    // Every transient marker off at once, however large; the list is left empty.
+    virtual void EraseAllMarkers() = 0;
     virtual void FlushUpdateRect() = 0;
     virtual void CloseTextWindow() = 0;
     virtual void SetHighlightShown(bool on) = 0;

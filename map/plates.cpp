@@ -9,7 +9,7 @@ namespace gfx = platform::gfx;
 void DrawPlatesLayer(const Proj& proj, gfx::DrawContext& dc, Segment3DPen* pen3d) {
     if (gCrossSectionView) return;
     ClipToRect(dc, gMapRect.left, gMapRect.top, gMapRect.right, gMapRect.bottom, true);
-    (void)DrawNamedSegmentFile(proj, kPlatesFile, PointLayout::kFine, dc, pen3d);
+    (void)DrawPlatesFile(proj, dc, pen3d);
     if (!gPltFileName.empty()) DrawPlateLabels(proj, dc, gPltFileName);
     dc.SetOrigin({0, 0});
     dc.ResetClip();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -49,7 +50,12 @@ constexpr std::array<std::string_view, 16> kArrow = {
 };
 
 // The square of side 2s + 1 centred on (x, y).
-gfx::Rect Square(int x, int y, int s) { return {x - s, y - s, x + s + 1, y + s + 1}; }
+// Saturating: a marker may be far larger than any map.
+gfx::Rect Square(int x, int y, int s) {
+    auto sat = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    const long long X = x, Y = y, S = s;
+    return {sat(X - S), sat(Y - S), sat(X + S + 1), sat(Y + S + 1)};
+}
 
 // Each marker's square copied back from the clean image, newest first, then
 // (but in KEEP) shrunk by a pixel; those shrunk away leave the list.
@@ -64,6 +70,20 @@ void RestoreMarkerSquares(std::vector<TransientMarker>& markers, gfx::DrawContex
     }
     std::erase_if(markers, [](const TransientMarker& m) { return m.size < 0; });
 }
+
+// The screen's origin on the map area for one dot, put back after it: the
+// only state a dot changes, and far cheaper than saving all of it.
+class MapOriginScope {
+public:
+    explicit MapOriginScope(gfx::DrawContext& dc) : dc_(dc), saved_(dc.origin()) { dc.SetOrigin(MapOrigin()); }
+    ~MapOriginScope() { dc_.SetOrigin(saved_); }
+    MapOriginScope(const MapOriginScope&) = delete;
+    MapOriginScope& operator=(const MapOriginScope&) = delete;
+
+private:
+    gfx::DrawContext& dc_;
+    gfx::Point saved_;
+};
 
 // Clipped to the map area with the origin at its top-left corner, as the dots expect.
 void ClipMapImage(gfx::DrawContext& dc) {
@@ -181,8 +201,7 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
     if (sphere) LatLonToMapPixel(r.latitude, MasToDegrees(r.quake.longitude), &sx, &sy);
 
     gfx::DrawContext& screen = *screen_;
-    gfx::StateSaver keep(screen);
-    screen.SetOrigin(MapOrigin());
+    const MapOriginScope onMap(screen);
     switch (gSymbolStyle) {
         case kStyleSmall: {
             const auto here = mapImage_->Pixel({x, y});
@@ -230,8 +249,7 @@ void childMap::DrawTransientDot(int x, int y, int radius, int color) {
     if (!mapImage_ || !maskBits_) return;
     EnsureScreen();
     gfx::DrawContext& screen = *screen_;
-    gfx::StateSaver keep(screen);
-    screen.SetOrigin(MapOrigin());
+    const MapOriginScope onMap(screen);
     if (maskBits_->Bit({x, y}) == false) {
         SetPixelColour(*mapImage_, x, y, color);
         SetPixelColour(screen, x, y, color);
@@ -280,6 +298,29 @@ bool childMap::EraseMarkers() {
     for (const TransientMarker& m : markers_)
         if (m.size > 0) DrawDot(screen, nullptr, m.x, m.y, m.size, outline, outline, 2);
     return true;
+}
+
+// The passes of EraseMarkers each restore what the last one drew, inside the
+// squares the first restored: the squares restored once are where they end.
+// KEEP ends in one pass anyway.
+void childMap::EraseAllMarkers() {
+    if (markers_.empty()) return;
+    if (gSymbolStyle == kStyleKeep || !mapImage_) {
+        (void)EraseMarkers();
+        markers_.clear();
+        return;
+    }
+    EnsureScreen();
+    gfx::DrawContext& screen = *screen_;
+    gfx::StateSaver keep(screen);
+    screen.SetOrigin(MapOrigin());
+    if (auto box = LegendBox(*this)) screen.ExcludeClip(box->translated({-MapOrigin().x, -MapOrigin().y}));
+    for (auto it = markers_.rbegin(); it != markers_.rend(); ++it) {
+        if (it->size <= 0) continue;
+        const gfx::Rect sq = Square(it->x, it->y, it->size);
+        screen.Blit(sq, *mapImage_, sq.topLeft(), gfx::RasterOp::Copy);
+    }
+    markers_.clear();
 }
 
 bool childMap::EraseSphereMarkers() {

@@ -152,8 +152,9 @@ std::uint64_t GetLE(const unsigned char* in, int n) {
 // side, never on the far right.
 class MapViewSegment {
 public:
-    MapViewSegment(const Proj& proj, gfx::DrawContext& dc, int color, int width, int westMinutes)
-        : proj_(proj), dc_(dc), color_(color), width_(width), west_(westMinutes) {}
+    MapViewSegment(const Proj& proj, gfx::DrawContext& dc, int color, int width, int westMinutes,
+                   std::vector<ProjectedLine>* drawn)
+        : proj_(proj), dc_(dc), color_(color), width_(width), west_(westMinutes), drawn_(drawn) {}
 
     void Add(const SegmentPoint& p, PointLayout layout) {
         const double units = UnitsPerDegree(layout);
@@ -185,7 +186,10 @@ public:
     }
 
     void Flush() {
-        if (color_ != 0 && line_.size() >= 2) DrawPolyline(dc_, line_, color_, width_);
+        if (color_ != 0 && line_.size() >= 2) {
+            DrawPolyline(dc_, line_, color_, width_);
+            if (drawn_) drawn_->push_back({color_, width_, line_});
+        }
         line_.clear();
     }
 
@@ -205,6 +209,7 @@ private:
     const Proj& proj_;
     gfx::DrawContext& dc_;
     int color_, width_, west_;
+    std::vector<ProjectedLine>* drawn_;
     std::vector<gfx::Point> line_;
     double prevLat_ = 0, prevOffset_ = 0;
     int prevJump_ = 0;
@@ -304,8 +309,10 @@ bool SkipSegment(const SegmentHeader& h, const ArcMinuteWindow& window) {
 
 // ---- Drawing -----------------------------------------------------------------
 
-SegmentStatus DrawSegmentFile(const Proj& proj, std::FILE* file, PointLayout layout, gfx::DrawContext& dc,
-                              Segment3DPen* pen3d) {
+namespace {
+
+SegmentStatus DrawSegments(const Proj& proj, std::FILE* file, PointLayout layout, gfx::DrawContext& dc,
+                           Segment3DPen* pen3d, std::vector<ProjectedLine>* drawn) {
     Dump dump(kPlatesDumpFile);
     const ArcMinuteWindow window = CurrentArcMinuteWindow();
     const DumpKey key = KeyOf(file, layout, window);
@@ -333,11 +340,18 @@ SegmentStatus DrawSegmentFile(const Proj& proj, std::FILE* file, PointLayout lay
             Draw3DSegment(points, layout, color, pen3d);
             continue;
         }
-        MapViewSegment segment(proj, dc, color, SegmentPenWidth(h.SegmentClass(), proj.yScale), window.west);
+        MapViewSegment segment(proj, dc, color, SegmentPenWidth(h.SegmentClass(), proj.yScale), window.west, drawn);
         for (const SegmentPoint& p : points) segment.Add(p, layout);
         segment.Flush();
         dump.EndLine();
     }
+}
+
+}  // namespace
+
+SegmentStatus DrawSegmentFile(const Proj& proj, std::FILE* file, PointLayout layout, gfx::DrawContext& dc,
+                              Segment3DPen* pen3d) {
+    return DrawSegments(proj, file, layout, dc, pen3d, nullptr);
 }
 
 // ---- Recording -----------------------------------------------------------------
@@ -386,19 +400,96 @@ std::vector<MapBufferRecord> ReadMapBuffer(const char* name) {
     return out;
 }
 
-SegmentStatus DrawNamedSegmentFile(const Proj& proj, const std::string& name, PointLayout layout,
-                                   gfx::DrawContext& dc, Segment3DPen* pen3d) {
+namespace {
+
+std::FILE* OpenMapFile(const std::string& name) {
     std::FILE* f = OpenDataFile(name, "rb");
-    if (!f) {
-        ReportDataFileProblem(name, "map file not found; the map is drawn without it");
-        return SegmentStatus::kEnd;
-    }
-    const SegmentStatus status = DrawSegmentFile(proj, f, layout, dc, pen3d);
-    std::fclose(f);
+    if (!f) ReportDataFileProblem(name, "map file not found; the map is drawn without it");
+    return f;
+}
+
+SegmentStatus ReportDamage(const std::string& name, SegmentStatus status) {
     if (status != SegmentStatus::kEnd)
         ReportDataFileProblem(name, std::string("damaged map file (") + SegmentStatusText(status) +
                                         "); only what comes before the fault is drawn");
     return status;
+}
+
+// What the map view's plate lines depend on besides the file: the projection
+// and each class's colour and pen width.
+struct PlatesKey {
+    DumpKey dump;
+    double mercSouth = 0, mercNorth = 0, xScale = 0, yScale = 0, westEdge = 0, lonSpan = 0;
+    std::int32_t heightPx = 0;
+    std::array<int, kSegmentClassLast + 1> colors{}, widths{};
+
+    bool operator==(const PlatesKey& o) const {
+        return dump == o.dump && mercSouth == o.mercSouth && mercNorth == o.mercNorth && xScale == o.xScale &&
+               yScale == o.yScale && westEdge == o.westEdge && lonSpan == o.lonSpan && heightPx == o.heightPx &&
+               colors == o.colors && widths == o.widths;
+    }
+};
+
+PlatesKey PlatesKeyOf(const Proj& proj, std::FILE* file) {
+    PlatesKey k;
+    k.dump = KeyOf(file, PointLayout::kFine, CurrentArcMinuteWindow());
+    k.mercSouth = proj.mercSouth;
+    k.mercNorth = proj.mercNorth;
+    k.xScale = proj.xScale;
+    k.yScale = proj.yScale;
+    k.westEdge = gWestEdge;
+    k.lonSpan = gLonSpan;
+    k.heightPx = proj.heightPx;
+    for (int c = kSegmentClassFirst; c <= kSegmentClassLast; ++c) {
+        k.colors[static_cast<std::size_t>(c)] = SegmentColor(c);
+        k.widths[static_cast<std::size_t>(c)] = SegmentPenWidth(c, proj.yScale);
+    }
+    return k;
+}
+
+// The plate lines as last drawn from an unchanged file.
+struct KeptPlates {
+    PlatesKey key;
+    std::vector<ProjectedLine> lines;
+    std::string dump;
+    bool valid = false;
+};
+KeptPlates gKeptPlates;
+
+}  // namespace
+
+SegmentStatus DrawNamedSegmentFile(const Proj& proj, const std::string& name, PointLayout layout,
+                                   gfx::DrawContext& dc, Segment3DPen* pen3d) {
+    std::FILE* f = OpenMapFile(name);
+    if (!f) return SegmentStatus::kEnd;
+    const SegmentStatus status = DrawSegmentFile(proj, f, layout, dc, pen3d);
+    std::fclose(f);
+    return ReportDamage(name, status);
+}
+
+SegmentStatus DrawPlatesFile(const Proj& proj, gfx::DrawContext& dc, Segment3DPen* pen3d) {
+    if (g3DView) return DrawNamedSegmentFile(proj, kPlatesFile, PointLayout::kFine, dc, pen3d);
+    std::FILE* f = OpenMapFile(kPlatesFile);
+    if (!f) return SegmentStatus::kEnd;
+    const PlatesKey key = PlatesKeyOf(proj, f);
+    if (key.dump.valid && gKeptPlates.valid && gKeptPlates.key == key) {
+        std::fclose(f);
+        for (const ProjectedLine& line : gKeptPlates.lines) DrawPolyline(dc, line.points, line.color, line.width);
+        (void)platform::OverwriteFile(kPlatesDumpFile, gKeptPlates.dump);
+        return SegmentStatus::kEnd;
+    }
+    gKeptPlates.valid = false;
+    std::vector<ProjectedLine> lines;
+    const SegmentStatus status = DrawSegments(proj, f, PointLayout::kFine, dc, nullptr, &lines);
+    std::fclose(f);
+    const std::string* dump = FindKeptDump(key.dump);
+    if (status == SegmentStatus::kEnd && key.dump.valid && dump) {
+        gKeptPlates.key = key;
+        gKeptPlates.lines = std::move(lines);
+        gKeptPlates.dump = *dump;
+        gKeptPlates.valid = true;
+    }
+    return ReportDamage(kPlatesFile, status);
 }
 
 // ---- Plates ---------------------------------------------------------------------

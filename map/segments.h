@@ -64,6 +64,18 @@ SegmentStatus DrawSegmentFile(const Proj& proj, std::FILE* file, PointLayout lay
 SegmentStatus DrawNamedSegmentFile(const Proj& proj, const std::string& name, PointLayout layout,
                                    platform::gfx::DrawContext& dc, Segment3DPen* pen3d = nullptr);
 
+// The plates file in the current view kind, as DrawNamedSegmentFile draws it;
+// in the map view its lines are kept projected, and drawn again from memory
+// while the file, the projection and the classes' colours and widths stay.
+SegmentStatus DrawPlatesFile(const Proj& proj, platform::gfx::DrawContext& dc, Segment3DPen* pen3d = nullptr);
+
+// A polyline of the map view as drawn: colour number, pen width, map-area points.
+struct ProjectedLine {
+    int color = 0;
+    int width = 1;
+    std::vector<platform::gfx::Point> points;
+};
+
 // The recording of the 3-D view's map lines. Begin replaces any old one; when
 // the new one cannot be written, no recording is left behind at all, so a
 // repaint never replays another view's lines.

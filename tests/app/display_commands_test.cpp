@@ -750,4 +750,77 @@ TEST_F(EventSizes, OkRefusesRangesThatAreNotIncreasingAndStoresAsItGoes) {
     }
 }
 
+// Every field holds what the view file's reader takes back (magnitudes -10 to
+// 10, the rest any whole number); text that is no number is refused, never
+// stored as 0, and a refused field keeps the dialog open with nothing of its
+// step stored.
+TEST_F(EventSizes, OkRefusesAFieldTheViewFileCouldNotHold) {
+    ASSERT_NE(frame_, nullptr);
+    OpenAlpha();
+    const std::vector<std::string> valid = {"4", "9", "14", "3", "10", "500"};
+    struct Case {
+        std::size_t field;  // index into valid: min mag, max mag, max dot, min dot, min depth, max depth
+        const char* typed;
+        const char* refusal;  // the message, or null when taken
+    } cases[] = {
+        {0, "-999", "Minimum Magnitude must be between -10 and 10."},
+        {0, "-11", "Minimum Magnitude must be between -10 and 10."},
+        {0, "-10", nullptr},
+        {0, "abc", "Minimum Magnitude: \"abc\" is not a number."},
+        {0, "", "Minimum Magnitude: \"\" is not a number."},
+        {1, "11", "Maximum Magnitude must be between -10 and 10."},
+        {1, "10", nullptr},
+        {1, "-999", "Maximum Magnitude must be between -10 and 10."},
+        {1, "x9", "Maximum Magnitude: \"x9\" is not a number."},
+        {2, "9999", nullptr},
+        {2, "-999", nullptr},
+        {2, "big", "Max. dot size: \"big\" is not a number."},
+        {3, "-", "Min. dot size: \"-\" is not a number."},
+        {3, "0", nullptr},
+        {4, "-999", nullptr},
+        {4, "km", "Minimum Depth: \"km\" is not a number."},
+        {5, "9999", nullptr},
+        {5, " ", "Maximum Depth: \" \" is not a number."},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.field) + " \"" + c.typed + "\"";
+        gMinMagnitude = 2, gMaxMagnitude = 6, gMaxDotSize = 9, gMinDotSize = 4;
+        gMinDepth = 0, gMaxDepth = 700;
+        std::vector<std::string> typed = valid;
+        typed[c.field] = c.typed;
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        ui::Window* owner = nullptr;
+        hl::ScriptDialog(kEventSizesTemplate, [&](ui::Dialog& d) {
+            owner = d.parent();
+            return Type(d, typed);
+        });
+        if (c.refusal) hl::ScriptDialogAnswer(kEventSizesTemplate, ui::IdCancel);  // still open: give up
+        frame_->SendCommand(kCmMagnitudeDepthScale);
+        EXPECT_EQ(owner, static_cast<ui::Window*>(frame_)) << name;
+        const auto& calls = hl::MessageBoxCalls();
+        ASSERT_EQ(calls.size(), boxes + (c.refusal ? 1 : 0)) << name;
+        if (!c.refusal) {
+            const int whole = std::stoi(c.typed);
+            const int stored[] = {gMinMagnitude, gMaxMagnitude, gMaxDotSize, gMinDotSize, static_cast<int>(gMinDepth),
+                                  static_cast<int>(gMaxDepth)};
+            EXPECT_EQ(stored[c.field], whole) << name;
+            continue;
+        }
+        EXPECT_EQ(calls.back().text, c.refusal) << name;
+        EXPECT_EQ(calls.back().caption, "Event Sizes") << name;
+        // The magnitudes and dot sizes are one step, the depths the next.
+        if (c.field < 4) {
+            EXPECT_EQ(std::vector<int>({gMinMagnitude, gMaxMagnitude, gMaxDotSize, gMinDotSize}),
+                      std::vector<int>({2, 6, 9, 4}))
+                << name;
+        } else {
+            EXPECT_EQ(std::vector<int>({gMinMagnitude, gMaxMagnitude, gMaxDotSize, gMinDotSize}),
+                      std::vector<int>({4, 9, 14, 3}))
+                << name;
+        }
+        EXPECT_EQ(gMinDepth, 0) << name;
+        EXPECT_EQ(gMaxDepth, 700) << name;
+    }
+}
+
 }  // namespace

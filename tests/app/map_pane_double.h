@@ -12,6 +12,7 @@ public:
     explicit QuietMapPane(platform::ui::Window* parent) : Window(parent) {}
     platform::ui::Window& window() override { return *this; }
     bool EraseMarkers() override { return false; }
+    void EraseAllMarkers() override {}
     void FlushUpdateRect() override {}
     void CloseTextWindow() override {}
     void SetHighlightShown(bool) override {}

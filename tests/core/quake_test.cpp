@@ -354,6 +354,45 @@ TEST_F(CatalogueTest, UpdateModeOpensForWriting) {
     std::fclose(f);
 }
 
+// The replay reads the open catalogue a block at a time: every record, in
+// any order, as the stream reads it, the partial record at the end and the
+// places before and past it included.
+TEST_F(CatalogueTest, TheReplayReadsEveryRecordAsTheStreamDoes) {
+    std::vector<int> minutes;
+    for (int i = 0; i < 9000; ++i) minutes.push_back(i / 10);
+    WriteCatalogue("big.hy4", minutes, 5);
+    gEventFileName = "big.hy4";
+    gShowEarthquakes = true;
+    gAnimationTime = MinuteTime(0);
+    ASSERT_NE(OpenQuakeCatalogue(false), nullptr);
+    std::FILE* other = std::fopen("big.hy4", "rb");
+    ASSERT_NE(other, nullptr);
+    auto agree = [&](std::int32_t n) {
+        QuakeRecord a, b;
+        const TimeValue ta = ReadCatalogueQuake(n, &a);
+        const TimeValue tb = ReadQuakeAt(other, n, kFromStart, &b);
+        EXPECT_EQ(ta, tb) << n;
+        EXPECT_TRUE(SameBytes(a, b)) << n;
+    };
+    for (std::int32_t n = 0; n <= 9002; ++n) agree(n);
+    for (std::int32_t n : {-1, 5000, 4095, 4096, 8999, 0, 9000, 7}) agree(n);
+    TimeValue t = MinuteTime(500);
+    bool exact = false;
+    std::int32_t index = 0;
+    FindQuakeIndex(gQuakeCatalogue, &t, &exact, &index);
+    for (std::int32_t n = index; n < index + 10; ++n) agree(n);
+    std::fclose(other);
+
+    // Opened for update, records written through the stream are read back at once.
+    CloseQuakeCatalogue();
+    ASSERT_NE(OpenQuakeCatalogue(true), nullptr);
+    QuakeRecord q;
+    ASSERT_EQ(ReadCatalogueQuake(1, &q), MinuteTime(0));
+    ASSERT_EQ(std::fseek(gQuakeCatalogue, 24, SEEK_SET), 0);
+    ASSERT_TRUE(WriteQuakeRecord(gQuakeCatalogue, AtMinute(25)));
+    EXPECT_EQ(ReadCatalogueQuake(1, &q), MinuteTime(25));
+}
+
 TEST_F(CatalogueTest, RefreshMovesBothCursorsAndLeavesAnIndexPastTheEnd) {
     WriteCatalogue("quakes.hy4", {10, 20, 30});
     gEventFileName = "quakes.hy4";

@@ -91,6 +91,11 @@ TEST_F(RecordFileTest, KeptTimesAnswerAsTheDiskDoes) {
         {"zero first", 40, true, true, 0},   {"unsorted", 64, false, false, 0},
         {"unsorted, large", 999, false, false, 1},
         {"runs over many strides of the kept sample", 3000, true, false, 0},
+        {"a stride less one", 255, true, false, 0},
+        {"a stride", 256, true, false, 0},
+        {"a stride and one", 257, true, false, 0},
+        {"two strides and a partial record", 512, true, false, 2},
+        {"unsorted over many strides", 3000, false, false, 0},
     };
     int file = 0;
     for (const Shape& s : shapes) {

@@ -90,6 +90,60 @@ TEST(Primitives, PolygonPolylineAndPixels) {
     SetPixelColour(dc, 70, 0, 13);  // outside: ignored
 }
 
+// The clip made of rectangles paints what the region with a hole paints: every
+// placement of a small triangle against the hole, at the edges, with an origin.
+TEST(Primitives, PolygonWithinALessAHoleMatchesTheRegionClip) {
+    const Rect within{2, 3, 58, 45};
+    struct Case {
+        const char* name;
+        std::vector<Point> points;
+        Rect hole;
+    } cases[] = {
+        {"far from the hole", {{10, 4}, {20, 14}, {0, 14}}, {40, 30, 50, 40}},
+        {"cut by the hole's corner", {{40, 22}, {52, 34}, {28, 34}}, {40, 30, 50, 40}},
+        {"inside the hole", {{45, 32}, {47, 36}, {43, 36}}, {40, 30, 50, 40}},
+        {"around the hole", {{30, 5}, {70, 60}, {-10, 60}}, {25, 30, 35, 36}},
+        {"over the edge of the area", {{55, 0}, {66, 20}, {44, 20}}, {50, 10, 70, 12}},
+        {"no hole", {{30, 10}, {40, 20}, {20, 20}}, {}},
+        {"a hole beyond the area", {{30, 10}, {40, 20}, {20, 20}}, {70, 0, 80, 60}},
+        {"a hole across the whole area", {{30, 10}, {40, 30}, {20, 30}}, {0, 15, 80, 18}},
+        {"a flat triangle", {{10, 40}, {30, 40}, {20, 40}}, {15, 38, 18, 50}},
+        {"nine corners, crossing itself",
+         {{5, 5}, {50, 8}, {12, 30}, {40, 2}, {55, 40}, {30, 44}, {8, 38}, {45, 20}, {3, 20}},
+         {20, 15, 30, 25}},
+        {"far off the surface", {{-3000, -3000}, {4000, 10}, {10, 5000}}, {10, 10, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expected = Blank(64, 50), actual = Blank(64, 50);
+        gfx::DrawContext e(*expected), a(*actual);
+        for (gfx::DrawContext* dc : {&e, &a}) {
+            dc->SetOrigin({3, 2});
+            dc->SetPen(gfx::Pen::Solid(gfx::kWhite, 1));
+            dc->SetBrush(gfx::Brush::Solid(ColorOf(kYellowColor)));
+        }
+        e.SetClip(within);
+        e.ExcludeClip(c.hole);
+        e.Polygon(c.points);
+        PolygonWithin(a, c.points, within, c.hole);
+        EXPECT_TRUE(SamePixels(*expected, *actual));
+
+        // Copying back through the polygon less the hole, as an erase does.
+        if (c.points.size() > 8) continue;  // the copy takes symbols only
+        auto source = Blank(64, 50, ColorOf(kBlueColor));
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 64; ++x) source->row(y)[x] = static_cast<std::uint32_t>(x * 977 + y * 131) & 0xFFFFFF;
+        for (const Rect box : {within, Rect{20, 10, 45, 40}}) {
+            e.SetClip(c.points);
+            e.ExcludeClip(c.hole);
+            e.Blit(box, *source, box.topLeft() + Point{3, 2}, gfx::RasterOp::Copy);
+            ASSERT_TRUE(CopyInsidePolygon(a, *source, box.topLeft() + Point{3, 2}, c.points, box, c.hole));
+            EXPECT_TRUE(SamePixels(*expected, *actual));
+        }
+        EXPECT_FALSE(Inked(*expected, gfx::kBlack).empty() && std::string(c.name) != "inside the hole");
+    }
+}
+
 TEST(Dots, RadiusStyleAndNegativeRadius) {
     auto s = Blank(21, 21);
     gfx::DrawContext dc(*s);

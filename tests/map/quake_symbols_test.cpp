@@ -108,6 +108,11 @@ protected:
     static gfx::Color Image(childMap& pane, gfx::Point p) {
         return pane.mapImageSurface()->At(p.x + gMapRect.left, p.y + gMapRect.top);
     }
+    static std::vector<std::uint32_t> Pixels(const gfx::Surface& s) {
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < s.height(); ++y) out.insert(out.end(), s.row(y), s.row(y) + s.width());
+        return out;
+    }
     // Pane pixels where the screen differs from the map image.
     static int Differences(childMap& pane, gfx::Rect r = {0, 0, 100000, 100000}) {
         const gfx::Surface& s = pane.backBuffer();
@@ -377,6 +382,66 @@ TEST_F(QuakeSymbols, RecordsLeftByAnotherStyleStillRunOut) {
     while (pane.EraseMarkers()) ASSERT_LT(++steps, 100);
     EXPECT_TRUE(pane.markers().empty());
     EXPECT_EQ(Differences(pane), 0);
+}
+
+// Erasing every marker at once ends where the step-by-step erase ends, and
+// costs one pass however large the markers are.
+TEST_F(QuakeSymbols, ErasingAllMarkersEndsWhereTheStepsEnd) {
+    struct Dot {
+        double lat, lon, magnitude;
+        int stepsAfter;  // erase steps before the next dot
+    };
+    struct Case {
+        const char* name;
+        int style;
+        std::vector<Dot> dots;
+    };
+    const Case cases[] = {
+        {"one dot", 1, {{0, 20, 6, 0}}},
+        {"overlapping dots, some half shrunk", 1, {{0, 20, 8, 3}, {2, 22, 6, 1}, {-3, 18, 7, 0}, {0, 21, 4.5, 0}}},
+        {"a dot at the map's edge", 1, {{9.5, 39.5, 8, 0}, {0, 20, 5, 0}}},
+        {"KEEP", 2, {{0, 20, 8, 0}, {2, 22, 6, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drawAll = [&](childMap& pane) {
+            gSymbolStyle = c.style;
+            for (const Dot& d : c.dots) {
+                QuakeDisplayRecord r = Display(d.lat, d.lon, 10, d.magnitude);
+                pane.DrawEventDot(r, false);
+                for (int i = 0; i < d.stepsAfter; ++i) pane.EraseMarkers();
+            }
+            ASSERT_FALSE(pane.markers().empty());
+        };
+        childMap& stepped = Pane();
+        drawAll(stepped);
+        int steps = 0;
+        while (stepped.EraseMarkers()) ASSERT_LT(++steps, 100);
+        const std::vector<std::uint32_t> screenAfterSteps = Pixels(stepped.backBuffer());
+        const std::vector<std::uint32_t> imageAfterSteps = Pixels(*stepped.mapImageSurface());
+
+        childMap& atOnce = Pane();
+        drawAll(atOnce);
+        atOnce.EraseAllMarkers();
+        EXPECT_TRUE(atOnce.markers().empty());
+        EXPECT_TRUE(Pixels(atOnce.backBuffer()) == screenAfterSteps);
+        EXPECT_TRUE(Pixels(*atOnce.mapImageSurface()) == imageAfterSteps);
+    }
+
+    // A marker far larger than the map (a dot size of 9999 and more): the
+    // steps would take millions of passes; all at once takes one.
+    gSymbolStyle = 1;
+    gDotSlope = 1e8;
+    childMap& pane = Pane();
+    QuakeDisplayRecord huge = Display(0, 20, 10, 9);
+    pane.DrawEventDot(huge, false);
+    ASSERT_EQ(pane.markers().size(), 1u);
+    EXPECT_GT(pane.markers()[0].size, 100000000);
+    EXPECT_EQ(Screen(pane, {1, 1}), gfx::kWhite);  // the flash covers the map
+    pane.EraseAllMarkers();
+    EXPECT_TRUE(pane.markers().empty());
+    EXPECT_EQ(Differences(pane), 0);
+    EXPECT_FALSE(pane.EraseMarkers());
 }
 
 TEST_F(QuakeSymbols, TheSphereGetsFlashesOfTwiceTheRadius) {

@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/config.h"
@@ -465,6 +467,80 @@ TEST_F(SegmentsTest, PlatesLayerIsClippedToTheMapArea) {
     gfx::DrawContext noneDc(*none);
     DrawPlatesLayer(p, noneDc);
     EXPECT_EQ(Inked(*none), Rect{});
+}
+
+// The plates are drawn again every few ticks; from memory while nothing they
+// depend on changed, and always the pixels and the dump the file gives.
+TEST_F(SegmentsTest, PlatesKeptProjectedDrawWhatTheFileDraws) {
+    const std::vector<Segment> plates = {
+        MakeSegment(10, {{-36000, -18000}, {0, 7200}, {36000, 0}}, PointLayout::kFine),
+        MakeSegment(11, {{-7200, 36000}, {7200, -36000}}, PointLayout::kFine),
+        MakeSegment(12, {{170 * 3600, 0}, {-170 * 3600, 3600}}, PointLayout::kFine),  // across the west edge
+    };
+    WriteSegmentFile(kPlatesFile, plates, PointLayout::kFine);
+    // Only a file left alone for a while is kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    gLineThickness.plates = 3;
+
+    auto drawLayer = [](const Proj& p) {
+        auto s = gfx::Surface::Create(140, 120, kBack);
+        gfx::DrawContext dc(*s);
+        DrawPlatesLayer(p, dc);
+        return s;
+    };
+    // The file read and drawn, as every map file is.
+    auto drawFile = [](const Proj& p) {
+        auto s = gfx::Surface::Create(140, 120, kBack);
+        gfx::DrawContext dc(*s);
+        ClipToRect(dc, gMapRect.left, gMapRect.top, gMapRect.right, gMapRect.bottom, true);
+        EXPECT_EQ(DrawNamedSegmentFile(p, kPlatesFile, PointLayout::kFine, dc), SegmentStatus::kEnd);
+        return s;
+    };
+    auto same = [](const gfx::Surface& a, const gfx::Surface& b) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.At(x, y) != b.At(x, y)) return false;
+        return true;
+    };
+    auto dump = [] {
+        std::FILE* f = std::fopen(kPlatesDumpFile, "rb");
+        std::string text;
+        if (!f) return text;
+        for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+        std::fclose(f);
+        return text;
+    };
+    struct Step {
+        const char* name;
+        void (*change)();
+        double west, east;
+    };
+    const Step steps[] = {
+        {"first drawing", [] {}, -30, 30},
+        {"again, nothing changed", [] {}, -30, 30},
+        {"a class's colour", [] { gSegmentColors[10] = 12; }, -30, 30},
+        {"the pen width", [] { gLineThickness.plates = 1; }, -30, 30},
+        {"the view moved", [] {}, -20, 40},
+        {"the file written again", [] {
+             std::vector<Segment> moved = {MakeSegment(10, {{-36000, 3600}, {36000, 3600}}, PointLayout::kFine)};
+             WriteSegmentFile(kPlatesFile, moved, PointLayout::kFine);
+         }, -20, 40},
+    };
+    int inked = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Proj p = SetView(step.west, step.east, -30, 30, 120, 100);
+        gMapRect = {10, 10, 10 + gMapWidth, 10 + gMapHeight};
+        const auto layer = drawLayer(p);
+        const std::string layerDump = dump();
+        const auto file = drawFile(p);
+        EXPECT_TRUE(same(*layer, *file));
+        EXPECT_EQ(layerDump, dump());
+        EXPECT_FALSE(layerDump.empty());
+        inked += Inked(*layer).empty() ? 0 : 1;
+    }
+    EXPECT_EQ(inked, 6);
 }
 
 TEST_F(SegmentsTest, PlatesOnTheSphereWrapAtItsSeamAndDumpEveryPoint) {
