@@ -513,3 +513,59 @@ TEST_F(AlertPath, AnAlertFromTheFeedZoomsToItsViewAndTheAnimationGoesOn) {
     EXPECT_TRUE(fs::exists("WORLD"));
     EXPECT_NE(TempDir::Read("WORLD").find("LEFT LONGITUDE: 60\n"), std::string::npos);
 }
+
+// From the alert on, until the zoom or a stop ends them, the rings pulse at
+// the event: each tick of the animation draws them a step further, whether
+// the replay runs on or is paused.
+TEST_F(AlertPath, AfterAnAlertTheRingsPulseAtTheEventRunningOrPaused) {
+    InstallNetworkWiring();
+    struct FeedPutInPlace : ProgramNetworkLink {
+        int RequestFeed(const std::string&, const std::string&) override { return 1; }
+        bool StartSockets(bool, bool) override { return true; }
+    } link;
+    testsupport::ScopedNetworkLink installed(link);
+    gAlertPause = 600;  // the zoom stays away while the rings are watched
+    myFrame* f = Start();
+    ASSERT_NE(f, nullptr);
+    f->OpenView("WORLD");
+    ASSERT_NE(f->layout(), nullptr);
+    childMap* pane = f->layout()->mapPane();
+    ASSERT_NE(pane, nullptr);
+    const std::string text = TempDir::Read(Fixture("feed-alert.csv").string());
+    gFeedLines = {text.substr(0, text.find('\n')), text.substr(text.find('\n') + 1)};
+    gFeedLines.back().erase(gFeedLines.back().find_last_not_of("\r\n") + 1);
+    Ticks(2);  // the first fill, then the report
+    ASSERT_EQ(gAlertEvent, &gLastReportedQuake);
+
+    std::int32_t y = 0, x = 0;
+    pane->LatLonToPixel(34, Proj::LonOffset(139, gWestEdge), &y, &x);
+    x += gMapRect.left;
+    y += gMapRect.top;
+    const platform::gfx::Color yellow = ColorOf(kYellowColor);
+    // The yellow pixels around the event, apart from the large magnitude's box.
+    auto rings = [&] {
+        std::vector<int> at;
+        const platform::gfx::Surface& screen = pane->backBuffer();
+        const platform::gfx::Rect label = pane->highlightLabel().translated({gMapRect.left, gMapRect.top});
+        for (int v = y - 80; v <= y + 80; ++v)
+            for (int u = x - 80; u <= x + 80; ++u)
+                if (u >= 0 && v >= 0 && u < screen.width() && v < screen.height() && !label.contains({u, v}) &&
+                    screen.At(u, v) == yellow)
+                    at.push_back(v * screen.width() + u);
+        return at;
+    };
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        if (paused) f->CmPause();
+        std::vector<int> last = rings();
+        for (int tick = 0; tick < 5; ++tick) {
+            Ticks(1);
+            const std::vector<int> now = rings();
+            EXPECT_FALSE(now.empty()) << "no rings after tick " << tick;
+            EXPECT_NE(now, last) << "the rings stood still at tick " << tick;
+            last = now;
+        }
+    }
+    EXPECT_TRUE(pane->highlightShown());
+}
+
