@@ -603,8 +603,9 @@ TEST_F(AlertPath, TheAlertViewsLabelsKeepClearOfTheEventsSymbol) {
     const platform::gfx::Rect magnitude = HighlightLabelBox(*pane->screen(), {x, y}, radius, 6.3);
     std::vector<std::string> named;
     for (const auto& b : gLabelBoxes) {
-        if (b->text.empty()) continue;
-        named.push_back(b->text);
+        const std::size_t first = b->text.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        named.push_back(b->text.substr(first));
         EXPECT_FALSE(BoxesOverlap(b->box, rings)) << b->text << " under the rings";
         EXPECT_FALSE(BoxesOverlap(b->box, magnitude)) << b->text << " under the magnitude";
     }
