@@ -61,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(Inside(l.panel, {0, 0, l.box.width(), l.box.height()}), "the text panel inside the window");
         if (page->moreButton()) {
             page->CmMore();
-            if (myHelp* next = page->followOn()) CheckText({next->text(), next->continuation()});
+            // A page that is not there says so in a line of its own, without a line end.
+            if (myHelp* next = page->followOn(); next && next->text() != "File " + parsed.continuation + " not found")
+                CheckText({next->text(), next->continuation()});
         }
         page->SetGoneHandler([&gone] { gone = true; });
         page->CmBack();
