@@ -116,7 +116,8 @@ bool ClockTick::SliderMoved() {
 }
 
 void ClockTick::HighlightPendingAlert() {
-    if (gPaused && gAlertEvent && map_ && map_->highlightShown()) map_->HighlightEvent(gAlertEvent, true, true);
+    // Running too: a replay that goes on past an alert must not hide its rings.
+    if (gAlertEvent && map_ && map_->highlightShown()) map_->HighlightEvent(gAlertEvent, true, true);
 }
 
 bool ClockTick::Hold() {

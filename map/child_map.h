@@ -412,7 +412,7 @@ private:
     bool highlightShown_ = false;
     bool dragInProgress_ = false;
     platform::gfx::Rect highlightLabel_;  // the alert magnitude drawn on the screen; empty when none
-    std::shared_ptr<const platform::gfx::Font> highlightFont_;  // the alert magnitude's type, made on first use
+    platform::gfx::Rect highlightRings_;  // where the rings drawn on the screen may reach; empty when none
 
     std::unique_ptr<BorderSet> stateBorders_, countryBorders_, oceanBorders_;  // any may be absent
 

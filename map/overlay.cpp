@@ -17,6 +17,7 @@
 #include "map/borders.h"
 #include "map/child_map.h"
 #include "map/label_box.h"
+#include "map/quake_symbols.h"
 #include "map/segments.h"
 #include "platform/gfx/image.h"
 
@@ -486,6 +487,26 @@ void OverlayRenderer::DrawLabel(int x, int y, const OverlayLabel& label) {
             Register({px, py}, r, text, c.h, c.v, &label, shadow_);
             return;
         }
+        // Crowded only by the alert's highlight: just clear of it, the shortest way.
+        for (const Candidate& c : kCandidates) {
+            const int px = x + d * (1 - c.h), py = y + d * (c.v - 1);
+            const gfx::Rect r = Measure(px, py, text, c.h, c.v);
+            const LabelBox* symbol = FirstEventSymbolOverlapping(r);
+            if (!symbol) continue;
+            const gfx::Rect& s = symbol->box;
+            gfx::Point shifts[4] = {{s.left - r.right, 0}, {s.right - r.left, 0}, {0, s.top - r.bottom},
+                                    {0, s.bottom - r.top}};
+            std::sort(std::begin(shifts), std::end(shifts), [](gfx::Point a, gfx::Point b) {
+                return std::abs(a.x) + std::abs(a.y) < std::abs(b.x) + std::abs(b.y);
+            });
+            for (const gfx::Point m : shifts) {
+                const gfx::Rect moved = Measure(px + m.x, py + m.y, text, c.h, c.v);
+                if (Overlaps(moved) || !InsidePaneBox(moved)) continue;
+                Show(px + m.x, py + m.y, text, c.h, c.v);
+                Register({px + m.x, py + m.y}, moved, text, c.h, c.v, &label, shadow_);
+                return;
+            }
+        }
         // No room: the point is kept free so no later label covers it.
         const gfx::Rect blank = Measure(x, y, "  ", 1, 1);
         Register({x, y}, blank, "", 0, 0, nullptr, 2);
@@ -516,6 +537,13 @@ void ReserveAlertAndPlantBoxes(childMap& pane) {
         const int r = TruncToInt(DotRadius(gAlertEvent->magnitude * 0.1));
         RegisterLabel(blank({x + r, y - r - 46, x + r + 88, y - r})).eventBox = true;
         RegisterLabel(blank({x - r, y - r, x + r, y + r}));
+        // The highlight as it is drawn: its rings at their widest and its magnitude.
+        const double radius = DotRadius(gAlertEvent->magnitude * 0.1);
+        if (gfx::DrawContext* screen = pane.screen()) {
+            RegisterLabel(blank(HighlightRingsBox({x, y}, r))).eventSymbol = true;
+            RegisterLabel(blank(HighlightLabelBox(*screen, {x, y}, radius, gAlertEvent->magnitude * 0.1))).eventSymbol =
+                true;
+        }
     }
     int count = 0;
     StringListNode* plants = gPlantFile.empty() ? nullptr : ReadTextFileLines(gPlantFile, &count);

@@ -385,15 +385,21 @@ void childMap::EraseMarker() {
 }
 
 void childMap::EraseHighlight() {
-    if (!iconShown_) return;
+    const bool icon = iconShown_;
     iconShown_ = false;
-    if (!mapImage_) return;
+    // Rings outlive the icon position when the marker's erase took it first.
+    if ((!icon && highlightRings_.empty()) || !mapImage_) return;
     EnsureScreen();
     gfx::StateSaver keep(*screen_);
     screen_->SetOrigin(MapOrigin());
-    const gfx::Rect area =
-        gfx::Rect::FromSize(iconX_ - kHighlightLeft, iconY_ - kHighlightLeft, kHighlightWidth, kHighlightHeight);
-    screen_->Blit(area, *mapImage_, area.topLeft(), gfx::RasterOp::Copy);
+    if (icon) {
+        const gfx::Rect area =
+            gfx::Rect::FromSize(iconX_ - kHighlightLeft, iconY_ - kHighlightLeft, kHighlightWidth, kHighlightHeight);
+        screen_->Blit(area, *mapImage_, area.topLeft(), gfx::RasterOp::Copy);
+    }
+    // A big dot's rings reach past the fixed area.
+    if (!highlightRings_.empty()) screen_->Blit(highlightRings_, *mapImage_, highlightRings_.topLeft(), gfx::RasterOp::Copy);
+    highlightRings_ = {};
     EraseHighlightLabel();
 }
 
@@ -424,6 +430,7 @@ void childMap::HighlightEvent(const QuakeRecord* q, bool withDot, bool withRings
     gfx::StateSaver keep(screen);
     screen.SetOrigin(MapOrigin());
     if (withRings) {
+        highlightRings_ = HighlightRingsBox({x, y}, r);
         screen.SetBrush(gfx::Brush::Hollow());
         if (ringCounter_ > kRingCounterTop) ringCounter_ = kRingCounterRestart;
         const int u = ++ringCounter_;
@@ -449,13 +456,50 @@ void childMap::HighlightEvent(const QuakeRecord* q, bool withDot, bool withRings
     iconY_ = y + d;
     iconShown_ = true;
 
-    if (!highlightFont_) highlightFont_ = gfx::Font::Create("arial black", 67, gfx::kNormalWeight);
-    const std::string text = FormatFixed(m, 1, 3);
+    DrawHighlightMagnitude(screen, {x, y}, radius, m);
+    highlightLabel_ = HighlightLabelBox(screen, {x, y}, radius, m);
+}
+
+namespace {
+
+// Made once and never freed: the type library may be gone by the time statics are.
+const std::shared_ptr<const gfx::Font>& HighlightFont() {
+    static const auto* font =
+        new std::shared_ptr<const gfx::Font>(gfx::Font::Create("arial black", 67, gfx::kNormalWeight));
+    return *font;
+}
+
+}  // namespace
+
+void DrawHighlightMagnitude(gfx::DrawContext& dc, gfx::Point centre, double dotRadius, double magnitude) {
+    const int d = TruncToInt(0.7 * dotRadius);
+    const auto& font = HighlightFont();
     // DrawJustifiedText shifts left-aligned text by half a character; the highlight sits without it.
-    const int halfChar = (highlightFont_ ? highlightFont_->metrics() : screen.textMetrics()).aveCharWidth / 2;
-    const gfx::Rect box = DrawJustifiedText(screen, x + 2 * d - halfChar, y, highlightFont_, text, kYellowColor, kNoColor,
-                                            HJust::Left, VJust::Bottom, 2, kBlackColor);
-    highlightLabel_ = {box.left, box.top, box.right + 2, box.bottom + 2};  // and its drop shadow
+    const int halfChar = (font ? font->metrics() : dc.textMetrics()).aveCharWidth / 2;
+    DrawJustifiedText(dc, centre.x + 2 * d - halfChar, centre.y, font, FormatFixed(magnitude, 1, 3), kYellowColor,
+                      kNoColor, HJust::Left, VJust::Bottom, 2, kBlackColor);
+}
+
+gfx::Rect HighlightLabelBox(gfx::DrawContext& dc, gfx::Point centre, double dotRadius, double magnitude) {
+    // Where the text's cells lie, not the shrunk box labels are kept apart
+    // by: a glyph of the heavy face may reach past its cell, so a margin.
+    gfx::StateSaver keep(dc);
+    dc.SetFont(HighlightFont());
+    const gfx::TextMetrics tm = dc.textMetrics();
+    const gfx::Size extent = dc.TextExtent(FormatFixed(magnitude, 1, 3));
+    const int left = centre.x + 2 * TruncToInt(0.7 * dotRadius);
+    const int top = centre.y - tm.descent - tm.ascent;
+    const int margin = std::max(2, tm.height / 6);
+    constexpr int kShadow = 2;
+    return {left - margin, top - margin, left + extent.width + kShadow + margin,
+            top + extent.height + kShadow + margin};
+}
+
+gfx::Rect HighlightRingsBox(gfx::Point c, int dotRadius) {
+    // The outer ring's radius peaks at the counter's top plus one; a pen of
+    // at most 4 pixels straddles it.
+    const int reach = std::max(dotRadius, 0) + kRingCounterTop + 1 + 4;
+    return {c.x - reach, c.y - reach, c.x + reach + 1, c.y + reach + 1};
 }
 
 void childMap::HideHighlight(bool keepOff) {

@@ -31,6 +31,16 @@ inline constexpr const char* kInactivePlantSymbolFile = "RadioActiveSymbol.inact
 inline constexpr int kSmallMarkerIcon = 2;
 inline constexpr int kBigMarkerIcon = 8;
 inline constexpr int kMarkerIconSize = 32;  // pixels, both icons
+// The alert highlight's parts on the map area: the box every ring stays
+// within at any step of its pulse (the dot inside it), and the box of the
+// large magnitude drawn beside the dot. Labels keep clear of both; erasing
+// the highlight restores both.
+platform::gfx::Rect HighlightRingsBox(platform::gfx::Point centre, int dotRadius);
+platform::gfx::Rect HighlightLabelBox(platform::gfx::DrawContext& dc, platform::gfx::Point centre, double dotRadius,
+                                      double magnitude);
+// The large magnitude beside a highlighted dot of that radius at centre.
+void DrawHighlightMagnitude(platform::gfx::DrawContext& dc, platform::gfx::Point centre, double dotRadius,
+                            double magnitude);
 // Draws an icon's opaque pixels with its top-left corner at p; unknown ids draw nothing.
 void DrawIconResource(platform::gfx::DrawContext& dc, int id, platform::gfx::Point p);
 

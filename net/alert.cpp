@@ -330,6 +330,8 @@ Outcome ProcessOne(childMap& pane, AlertEvent& ev) {
 
     DebugLog("Start up animation circles");
     pane.HighlightEvent(&gLastReportedQuake, true, true);
+    // The step above took the flag down; without it no tick draws the rings again.
+    pane.SetHighlightShown(true);
 
     const std::string network(ev.record.network, ::strnlen(ev.record.network, 2));
     if (cityAlert)

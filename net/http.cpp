@@ -330,6 +330,7 @@ int HttpTransfer::Finish(HttpResult* result) {
         return fail(HttpOutcome::kNotStored, 0);
     }
     r.outcome = HttpOutcome::kComplete;
+    r.endDeclared = reply.endDeclared;
     return 0;
 }
 

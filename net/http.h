@@ -39,6 +39,9 @@ struct HttpResult {
     HttpOutcome outcome = HttpOutcome::kBadAddress;
     long status = 0;    // the final answer's status code; 0 when none came
     int errorCode = 0;  // the transfer library's code of a failure; 0 otherwise
+    // A complete answer said where its body ends (a length or chunks); false
+    // when only the peer's close ended it, which a cut looks just like.
+    bool endDeclared = false;
 };
 
 // An address as the client reads it: the scheme is secure when the character

@@ -76,6 +76,9 @@ std::string FetchWindow(TimeValue from, TimeValue to, std::vector<QuakeRecord>* 
     }
     if (result.status < 200 || result.status > 299)
         return "Could not get hypocenters: the service answered " + std::to_string(result.status);
+    // Ended only by the peer's close, an answer cut after a whole line looks
+    // whole and would replace the window's stored records with a part of them.
+    if (!result.endDeclared) return kUndeclaredEndText;
     Closer in{OpenDataFile(kServiceAnswerFile, "rt")};
     if (!in.f) return std::string("Could not read ") + kServiceAnswerFile;
     return ReadServiceAnswer(in.f, AnswerSpan{DayStart(from), DayStart(to)}, records);

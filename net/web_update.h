@@ -30,6 +30,10 @@ public:
 // How a cancelled update ends, shown on its own.
 inline constexpr const char* kUpdateCancelledText = "Cancelled";
 
+// An answer that gives neither its length nor chunks: it cannot be told from one cut short.
+inline constexpr const char* kUndeclaredEndText =
+    "Could not get hypocenters: the answer did not say where it ends, so it may be cut short";
+
 extern std::string gEventServiceAddress;  // scheme, host and folder the query path follows
 
 // A local server or a mirror in place of the public service, for trying the

@@ -267,7 +267,45 @@ HttpReply Refused(int code, std::string text) {
     return r;
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string_view TrimField(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
 }  // namespace
+
+bool DeclaresBodyEnd(std::string_view rawHeaders, bool headRequest) {
+    const std::size_t firstEnd = rawHeaders.find('\n');
+    const long status = StatusOfLine(rawHeaders.substr(0, firstEnd));
+    if (headRequest || status == 204 || status == 304 || (status >= 100 && status < 200)) return true;
+    bool length = false, chunked = false;
+    std::string_view rest = firstEnd == std::string_view::npos ? std::string_view() : rawHeaders.substr(firstEnd + 1);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::string_view name = line.substr(0, colon), value = TrimField(line.substr(colon + 1));
+        if (SameName(name, "Content-Length")) length = IsDigits(value);
+        if (SameName(name, "Transfer-Encoding")) {
+            // Chunked only when it is the last coding applied.
+            const std::size_t comma = value.rfind(',');
+            chunked = SameName(TrimField(comma == std::string_view::npos ? value : value.substr(comma + 1)), "chunked");
+        }
+    }
+    return length || chunked;
+}
 
 bool ValidHeaderLine(std::string_view line) {
     const std::size_t colon = line.find(':');
@@ -413,6 +451,7 @@ HttpReply Perform(const HttpRequestSpec& spec, const BodySink& sink, const HttpS
     if (reply.end != TransferEnd::kNoAnswer && (!limited || answered)) {
         reply.status = status;
         reply.rawHeaders = std::move(t.headers);
+        reply.endDeclared = DeclaresBodyEnd(reply.rawHeaders, spec.verb == "HEAD");
     }
     return reply;
 }

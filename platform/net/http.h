@@ -66,12 +66,19 @@ struct HttpReply {
     std::string rawHeaders;  // its header lines as received, each ending "\r\n", then "\r\n"
     int errorCode = 0;       // the transfer library's code; 0 when complete
     std::string errorText;   // what went wrong, for logs
+    // The final answer declared where its body ends (a length, chunks, or no
+    // body by its status); false when only the peer's close ended it, so a
+    // body cut short cannot be told from a whole one.
+    bool endDeclared = false;
 };
 
 // Error code of a host (or port) that cannot name a peer.
 inline constexpr int kErrorBadAddress = 3;
 // Error code of a request refused before sending: a verb or a header line that cannot be sent.
 inline constexpr int kErrorBadRequest = 43;
+
+// Whether the header block (status line first) declares its body's end.
+bool DeclaresBodyEnd(std::string_view rawHeaders, bool headRequest);
 
 // Receives the final answer's body piece by piece; false stops the transfer.
 using BodySink = std::function<bool(std::string_view)>;

@@ -457,3 +457,49 @@ TEST_F(AlertStep, AnAlertFromTheFeedIsMailedAsTheProgramWiresIt) {
     EXPECT_EQ(TempDir::Read("Alert_View_Filename.txt"), view + "\n");
     for (const char* ext : {"", ".caf", ".npp.txt", ".hyp"}) EXPECT_TRUE(fs::exists(view + ext)) << ext;
 }
+
+// The highlight lives on the screen only: once erased, the screen shows the
+// map image again where the rings, the dot and the large magnitude were,
+// whatever the magnitude, wherever the event, however far the rings grew.
+TEST_F(AlertStep, AnErasedHighlightLeavesTheScreenAsItWas) {
+    struct Case {
+        const char* what;
+        double lat, lon, mag;
+    } cases[] = {
+        {"6.8 at 40 N 160 E", 40, 160, 6.8},
+        {"6.3 at 34 N 139 E", 34, 139, 6.3},
+        {"a wide 9.5 near the east edge", 10, 178, 9.5},
+        {"a small 4.0", -40, -60, 4.0},
+        {"8.8 near the south-west corner", -60, -178, 8.8},
+        {"10.0 near the north edge", 75, 20, 10.0},
+    };
+    const gfx::Surface& screen = pane_->backBuffer();
+    auto pixels = [&] {
+        std::vector<gfx::Color> all;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) all.push_back(screen.At(x, y));
+        return all;
+    };
+    auto firstChange = [&](const std::vector<gfx::Color>& before) {
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if (screen.At(x, y) != before[static_cast<std::size_t>(y * screen.width() + x)])
+                    return std::to_string(x) + "," + std::to_string(y);
+        return std::string("none");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<gfx::Color> before = pixels();
+        const QuakeRecord q = Quake(c.lat, c.lon, 30, c.mag);
+        // Through every ring width and the pulse that follows.
+        for (int tick = 0; tick < 60; ++tick) pane_->HighlightEvent(&q, true, true);
+        EXPECT_NE(firstChange(before), "none");
+        pane_->EraseHighlight();
+        EXPECT_EQ(firstChange(before), "none") << "left on the screen";
+        // The dot and the magnitude alone, as a hidden highlight leaves them, then erased.
+        pane_->HighlightEvent(&q, true, false);
+        pane_->HighlightEvent(&q, true, true);
+        pane_->EraseHighlight();
+        EXPECT_EQ(firstChange(before), "none") << "left on the screen";
+    }
+}

@@ -3,6 +3,7 @@
 // back, and an alert from the feed followed through the frame to its view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -22,7 +23,9 @@
 #include "core/view.h"
 #include "map/borders.h"
 #include "map/child_map.h"
+#include "map/label_box.h"
 #include "map/proj.h"
+#include "map/quake_symbols.h"
 #include "net/alert.h"
 #include "net/alert_view.h"
 #include "net/network_wiring.h"
@@ -512,4 +515,99 @@ TEST_F(AlertPath, AnAlertFromTheFeedZoomsToItsViewAndTheAnimationGoesOn) {
     EXPECT_GT(gAnimationTime, before);
     EXPECT_TRUE(fs::exists("WORLD"));
     EXPECT_NE(TempDir::Read("WORLD").find("LEFT LONGITUDE: 60\n"), std::string::npos);
+}
+
+// From the alert on, until the zoom or a stop ends them, the rings pulse at
+// the event: each tick of the animation draws them a step further, whether
+// the replay runs on or is paused.
+TEST_F(AlertPath, AfterAnAlertTheRingsPulseAtTheEventRunningOrPaused) {
+    InstallNetworkWiring();
+    struct FeedPutInPlace : ProgramNetworkLink {
+        int RequestFeed(const std::string&, const std::string&) override { return 1; }
+        bool StartSockets(bool, bool) override { return true; }
+    } link;
+    testsupport::ScopedNetworkLink installed(link);
+    gAlertPause = 600;  // the zoom stays away while the rings are watched
+    myFrame* f = Start();
+    ASSERT_NE(f, nullptr);
+    f->OpenView("WORLD");
+    ASSERT_NE(f->layout(), nullptr);
+    childMap* pane = f->layout()->mapPane();
+    ASSERT_NE(pane, nullptr);
+    const std::string text = TempDir::Read(Fixture("feed-alert.csv").string());
+    gFeedLines = {text.substr(0, text.find('\n')), text.substr(text.find('\n') + 1)};
+    gFeedLines.back().erase(gFeedLines.back().find_last_not_of("\r\n") + 1);
+    Ticks(2);  // the first fill, then the report
+    ASSERT_EQ(gAlertEvent, &gLastReportedQuake);
+
+    std::int32_t y = 0, x = 0;
+    pane->LatLonToPixel(34, Proj::LonOffset(139, gWestEdge), &y, &x);
+    x += gMapRect.left;
+    y += gMapRect.top;
+    const platform::gfx::Color yellow = ColorOf(kYellowColor);
+    // The yellow pixels around the event, apart from the large magnitude's box.
+    auto rings = [&] {
+        std::vector<int> at;
+        const platform::gfx::Surface& screen = pane->backBuffer();
+        const platform::gfx::Rect label = pane->highlightLabel().translated({gMapRect.left, gMapRect.top});
+        for (int v = y - 80; v <= y + 80; ++v)
+            for (int u = x - 80; u <= x + 80; ++u)
+                if (u >= 0 && v >= 0 && u < screen.width() && v < screen.height() && !label.contains({u, v}) &&
+                    screen.At(u, v) == yellow)
+                    at.push_back(v * screen.width() + u);
+        return at;
+    };
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        if (paused) f->CmPause();
+        std::vector<int> last = rings();
+        for (int tick = 0; tick < 5; ++tick) {
+            Ticks(1);
+            const std::vector<int> now = rings();
+            EXPECT_FALSE(now.empty()) << "no rings after tick " << tick;
+            EXPECT_NE(now, last) << "the rings stood still at tick " << tick;
+            last = now;
+        }
+    }
+    EXPECT_TRUE(pane->highlightShown());
+}
+
+// In the alert view the places around the event are named where the
+// highlight leaves them readable: no label under its dot, its rings at
+// their widest or its magnitude, and the alert's city still named.
+TEST_F(AlertPath, TheAlertViewsLabelsKeepClearOfTheEventsSymbol) {
+    InstallNetworkWiring();
+    struct FeedPutInPlace : ProgramNetworkLink {
+        int RequestFeed(const std::string&, const std::string&) override { return 1; }
+        bool StartSockets(bool, bool) override { return true; }
+    } link;
+    testsupport::ScopedNetworkLink installed(link);
+    myFrame* f = Start();
+    ASSERT_NE(f, nullptr);
+    f->OpenView("WORLD");
+    ASSERT_NE(f->layout(), nullptr);
+    childMap* pane = f->layout()->mapPane();
+    ASSERT_NE(pane, nullptr);
+    const std::string text = TempDir::Read(Fixture("feed-alert.csv").string());
+    gFeedLines = {text.substr(0, text.find('\n')), text.substr(text.find('\n') + 1)};
+    gFeedLines.back().erase(gFeedLines.back().find_last_not_of("\r\n") + 1);
+    Ticks(2 + gAlertPause);  // the fill, the report, then the zoom to the alert view
+    ASSERT_TRUE(EqualsIgnoringCase(gMapName, "2024-05-01-11 Alphaville"));
+    ASSERT_EQ(gAlertEvent, &gBuiltAlertQuake);
+
+    std::int32_t y = 0, x = 0;
+    pane->LatLonToPixel(34, Proj::LonOffset(139, gWestEdge), &y, &x);
+    const double radius = DotRadius(6.3);
+    const platform::gfx::Rect rings = HighlightRingsBox({x, y}, static_cast<int>(radius));
+    ASSERT_NE(pane->screen(), nullptr);
+    const platform::gfx::Rect magnitude = HighlightLabelBox(*pane->screen(), {x, y}, radius, 6.3);
+    std::vector<std::string> named;
+    for (const auto& b : gLabelBoxes) {
+        const std::size_t first = b->text.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        named.push_back(b->text.substr(first));
+        EXPECT_FALSE(BoxesOverlap(b->box, rings)) << b->text << " under the rings";
+        EXPECT_FALSE(BoxesOverlap(b->box, magnitude)) << b->text << " under the magnitude";
+    }
+    EXPECT_NE(std::find(named.begin(), named.end(), "Alphaville"), named.end());
 }

@@ -127,6 +127,38 @@ TEST(HttpPerform, HeaderLinesThatCouldSplitAreRefusedBeforeSending) {
     for (const char* line : {"X-A: tab\there", "X-A:", "X-A: caf\xE9"}) EXPECT_TRUE(platform::net::ValidHeaderLine(line));
 }
 
+// Only a declared end lets a reader tell a whole body from one the peer's
+// close cut short; a body that no status allows needs none.
+TEST(HttpPerform, AnAnswerDeclaresItsBodysEndByLengthOrChunks) {
+    struct Case {
+        const char* headers;
+        bool head;
+        bool declared;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n", false, true},
+        {"HTTP/1.1 200 OK\r\ncontent-length:0\r\n\r\n", false, true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", false, true},
+        {"HTTP/1.1 200 OK\r\nTRANSFER-ENCODING: gzip, Chunked\r\n\r\n", false, true},
+        {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", false, false},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", false, false},
+        {"HTTP/1.1 200 OK\r\nContent-Length: twelve\r\n\r\n", false, false},
+        {"HTTP/1.1 200 OK\r\nX-Content-Length: 12\r\n\r\n", false, false},
+        {"HTTP/1.0 200 OK\r\n\r\n", false, false},
+        {"HTTP/1.1 204 No Content\r\n\r\n", false, true},
+        {"HTTP/1.1 304 Not Modified\r\n\r\n", false, true},
+        {"HTTP/1.1 200 OK\r\n\r\n", true, true},
+        {"", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::net::DeclaresBodyEnd(c.headers, c.head), c.declared) << c.headers << (c.head ? " (HEAD)" : "");
+
+    LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    std::string body;
+    EXPECT_TRUE(Fetch(Get(server.host(), "chunked"), &body).endDeclared);
+    EXPECT_TRUE(Fetch(Get(server.host(), "missing"), &body).endDeclared);
+}
+
 TEST(HttpPerform, EachWayOfEndingIsToldApart) {
     LocalHttpServer server;
     ASSERT_TRUE(server.running());

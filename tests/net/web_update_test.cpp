@@ -80,7 +80,7 @@ protected:
         for (const QuakeRecord& q : qs) ASSERT_TRUE(WriteQuakeRecord(f, q));
         std::fclose(f);
     }
-    // framing: as the test server's index takes it ("close", "cut:<n>", "close:<n>").
+    // framing: as the test server's index takes it ("close", "cut:<n>", "close:<n>", "chunked", "chunked:<n>").
     void Answer(const std::string& target, int status, const std::string& body, const std::string& framing = "length") {
         static int n = 0;
         std::string file = "answer" + std::to_string(++n) + ".csv";
@@ -108,13 +108,13 @@ TEST_F(WebUpdateTest, KeepsOldRecordsFetchesTheRestAndKeepsTheOldFile) {
     const std::string oldBytes = TempDir::Read("WORLD.HY4");
     // The last kept record (08-15 06:00) is answered again and must not be
     // stored twice; so must the event at the instant both windows share. The
-    // second answer comes without a length, ended by the peer's close.
+    // second answer comes in chunks, as the service sends long ones.
     Answer(Query("2014-08-15", "2014-09-14"), 200,
            std::string(kHeader) + "\n" + Csv(2014, 9, 14, 0, 0, 6.0) + "\n" + Csv(2014, 8, 15, 6, 0, 5.1) + "\n" +
                Csv(2014, 8, 20, 0, 0, 5.2) + "\nshort line\n");
     Answer(Query("2014-09-14", "2014-09-21"), 200,
            std::string(kHeader) + "\n" + Csv(2014, 9, 14, 0, 0, 6.0) + "\n" + Csv(2014, 9, 18, 3, 30, 4.4) + "\n",
-           "close");
+           "chunked");
     LocalHttpServer server(LocalHttpServer::Transport::kPlain, answers);
     ASSERT_TRUE(server.running());
     gEventServiceAddress = "http://" + server.host() + "/";
@@ -183,9 +183,12 @@ TEST_F(WebUpdateTest, AFailedWindowLeavesTheCatalogueAsItWas) {
     const std::vector<QuakeRecord> old = {Quake(2014, 8, 1, 0, 0, 5.0), Quake(2014, 8, 15, 6, 0, 5.1),
                                           Quake(2014, 8, 25, 12, 0, 5.3)};
     const std::string good = std::string(kHeader) + "\n" + Csv(2014, 9, 1, 0, 0, 6.1) + "\n";
-    // Two records, the second cut 20 bytes before its end.
-    const std::string two = std::string(kHeader) + "\n" + Csv(2014, 9, 1, 0, 0, 6.1) + "\n" + Csv(2014, 9, 2, 0, 0, 6.2) + "\n";
-    const std::string cutAt = std::to_string(two.size() - 20);
+    // Three records in the window where one is stored: cut 20 bytes before
+    // the end of the second, or right after the first whole line.
+    const std::string first = std::string(kHeader) + "\n" + Csv(2014, 9, 1, 0, 0, 6.1) + "\n";
+    const std::string two = first + Csv(2014, 9, 2, 0, 0, 6.2) + "\n" + Csv(2014, 9, 3, 0, 0, 6.3) + "\n";
+    const std::string cutAt = std::to_string(first.size() + 60);
+    const std::string lineEnd = std::to_string(first.size());
     struct Case {
         const char* name;
         int window;         // which window gets the answer; the other one is good
@@ -195,10 +198,18 @@ TEST_F(WebUpdateTest, AFailedWindowLeavesTheCatalogueAsItWas) {
         const char* shown;  // the reason given after "Problem"
         std::string framing = "length";
     } cases[] = {
-        {"a close-framed answer cut inside a record", 1, 200, two, "", "The answer was cut short inside a line",
-         "close:" + cutAt},
-        {"the same answer cut short of its length", 1, 200, two, "",
+        // Only a declared end tells a whole answer from a cut one.
+        {"a close-framed answer cut inside a record", 1, 200, two, "", kUndeclaredEndText, "close:" + cutAt},
+        {"a close-framed answer cut at a line end", 1, 200, two, "", kUndeclaredEndText, "close:" + lineEnd},
+        {"a whole close-framed answer", 1, 200, two, "", kUndeclaredEndText, "close"},
+        {"a length answer cut inside a record", 1, 200, two, "",
          "Could not get hypocenters: the answer was cut short", "cut:" + cutAt},
+        {"a length answer cut at a line end", 1, 200, two, "",
+         "Could not get hypocenters: the answer was cut short", "cut:" + lineEnd},
+        {"a chunked answer cut inside a record", 1, 200, two, "",
+         "Could not get hypocenters: the answer was cut short", "chunked:" + cutAt},
+        {"a chunked answer cut at a line end", 1, 200, two, "",
+         "Could not get hypocenters: the answer was cut short", "chunked:" + lineEnd},
         {"an event after the window", 1, 200, good + Csv(2014, 9, 14, 10, 0, 6.0) + "\n", "",
          "The answer holds an event of 2014-09-14 10:00 outside 2014-08-15 to 2014-09-14"},
         {"an event before the window", 2, 200, good, "",
