@@ -114,6 +114,8 @@ TEST_F(StoredText, ASoundTextIsStoredAndReadsBackWhole) {
         frame_->SendCommand(f.command);
         EXPECT_EQ(f.stored(), text);
     }
+    // The title waits in memory for the user's Save.
+    ASSERT_TRUE(frame_->SendCommand(kCmSaveView));
     const std::string title = gViewTitle, logo = gLogoText, etopo5 = gWorldEtopo5Dir;
     ResetConfigValues();
     ASSERT_EQ(ReadConfigFile(), 0);

@@ -84,6 +84,7 @@ protected:
         ExpectText("edit typed", Item<ui::Edit>(101)->text(), "\xE9t\xE9 \x80");
         ExpectText("check box", ui::wxtest::NativeText(*Item<ui::CheckBox>(102)), "Sound \xC3\xA0 la carte");
         // A character the code page lacks is refused, named, and the text kept.
+        gRefusals.clear();  // the late dialog after the end sets up once more
         ui::wxtest::ReportRefusalsTo([](const std::string& m) { gRefusals.push_back(m); });
         if (!ui::wxtest::TypeNative(*Item<ui::Edit>(101), "T\xC5\x8Dhoku")) ++gTextFaults;
         ExpectText("edit after a refusal", Item<ui::Edit>(101)->text(), "\xE9t\xE9 \x80");
@@ -184,10 +185,11 @@ protected:
         // by the layer after this handler from the surface's damage.
         gfx::DrawContext dc(backBuffer());
         // From tick 8 on the square stands still while the screen is read:
-        // everything drawn is on it at the latest a few ticks later.
+        // everything drawn is on it at the latest a few ticks later, once no
+        // other window covers the client.
         if (gTicks < 8)
             dc.FillRect(ui::Rect::FromSize(40 + (gTicks % 40) * 12, 200, 24, 24), gfx::Brush::Solid(gfx::Color(0, 255, 0)));
-        else if (!gShownAsDrawn && gTicks > 8)
+        else if (!gShownAsDrawn && gTicks > 11)  // the strip, over the client from 6 to 10, gone
             gShownAsDrawn = ShownAsDrawn();
         if (gTicks == 1) ExpectText("frame title", ui::wxtest::NativeText(*frame()), "Kestrune smoke test caf\xC3\xA9");
         if (gTicks == 2 && pair_[1] >= 0) (void)!::write(pair_[1], "x", 1);
@@ -227,6 +229,8 @@ protected:
                 std::printf("strip asked at %d,%d, placed at %d,%d, shown at %d,%d\n", want.x, want.y,
                             strip_->rect().left, strip_->rect().top, at.x, at.y);
             }
+            strip_->Destroy();
+            strip_ = nullptr;
         }
         const int needed = gHoldMs > 0 ? gHoldMs / 40 : 14;
         if (gTicks == needed - 1) {
