@@ -46,6 +46,7 @@ int gPlaceFaults = 0;  // strips not where their template puts them
 int gEndFaults = 0;    // modal runs that the program's end did not end
 int gDecorFaults = 0;  // top-level windows decorated against their style
 bool gInBox = false;
+bool gEndTried = false;
 
 void ExpectText(const char* what, const std::string& got, const std::string& want) {
     if (got == want) return;
@@ -116,12 +117,20 @@ protected:
         auto* list = Item<ui::ListBox>(106);
         const int modelRows = list->rect().height() / list->itemHeight();
         const int nativeRows = ui::wxtest::NativeRowsPerPage(*list);
+        // On a loaded machine the toolkit may not have laid the list out yet: look again a little later.
+        if (nativeRows < 0 && ++layoutWaits_ < 50) {
+            SetTimer(1, 100);
+            return;
+        }
         if (nativeRows != modelRows) {
             ++gControlFaults;
             std::printf("fixed-pitch list: the model pages %d rows, the toolkit shows %d\n", modelRows, nativeRows);
         }
         Item<ui::Button>(ui::IdOk)->Click();
     }
+
+private:
+    int layoutWaits_ = 0;
 };
 
 const ui::ResponseTable& AutoDialog::Table() {
@@ -233,7 +242,9 @@ protected:
             strip_ = nullptr;
         }
         const int needed = gHoldMs > 0 ? gHoldMs / 40 : 14;
-        if (gTicks == needed - 1) {
+        // The end is tried once the screen showed what was drawn: its box would cover the client.
+        if (!gEndTried && gTicks >= needed - 1 && (gShownAsDrawn || gTicks > 200)) {
+            gEndTried = true;
             // Last: once ended, every later modal run returns Cancel without showing.
             SetTimer(2, 300);
             gInBox = true;
@@ -246,7 +257,7 @@ protected:
             AutoDialog late(frame());
             if (late.Execute() != ui::IdCancel) ++gEndFaults;
         }
-        if ((gTicks >= needed && gPaints > 0 && gSocketReads > 0 && gShownAsDrawn) || gTicks > 250)
+        if ((gTicks >= needed && gEndTried && gPaints > 0 && gSocketReads > 0 && gShownAsDrawn) || gTicks > 250)
             frame()->SendCommand(138);
     }
 
