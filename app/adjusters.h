@@ -40,7 +40,6 @@ public:
 
 protected:
     // Its controls' ids may be commands of the frame behind it: they end here.
-    bool EvCommand(int id) override;
     void EvTimer(int id) override;
     // A hidden strip must not redraw behind the view that replaced it.
     void EvShowWindow(bool shown) override;

@@ -172,8 +172,6 @@ const ui::ResponseTable& SettingsDialog::Table() {
 SettingsDialog::SettingsDialog(ui::Window* parent, int templateId, int helpTopic)
     : Dialog((RegisterRegionDialogTemplates(), parent), templateId), helpTopic_(helpTopic) {}
 
-bool SettingsDialog::EvCommand(int id) { return Dialog::EvCommand(id) || control(id) != nullptr; }
-
 void SettingsDialog::CmHelp() { ShowHelp(helpTopic_, this); }
 
 void SettingsDialog::Refuse(const std::string& text) {

@@ -61,7 +61,6 @@ public:
 protected:
     // A click on one of its own controls ends here, as it would in a dialog of
     // the platform: its id may be a command of the frame behind it.
-    bool EvCommand(int id) override;
     // A message naming the field; the dialog stays open.
     void Refuse(const std::string& text);
     // Shows the setting in the edit with "%.9lg".
