@@ -7,7 +7,9 @@
 # fault whose mending is under way) are left out, and said so. A crash, leak
 # or sanitizer report fails the run; its input is kept under
 # fuzz/crashes/<target>/ with the target's log beside it. FUZZ_JOBS sets how
-# many targets run at once (default 4); FUZZ_FLAGS adds libFuzzer flags.
+# many targets run at once (default 4); FUZZ_SEED fixes libFuzzer's seed, so
+# that a pass finds the same inputs again (default: a new seed each run);
+# FUZZ_FLAGS adds libFuzzer flags.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,9 +62,11 @@ run_one() {
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp "fuzz/corpus/$t/"* "$work/corpus/"
+  local seed=()
+  if [ -n "${FUZZ_SEED:-}" ]; then seed=(-seed="$FUZZ_SEED"); fi
   local dict=()
   if [ -f "fuzz/dict/$t.dict" ]; then dict=(-dict="$PWD/fuzz/dict/$t.dict"); fi
-  if "$PWD/build-fuzz/fuzz/fuzz_$t" "$work/corpus" "${dict[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  if "$PWD/build-fuzz/fuzz/fuzz_$t" "$work/corpus" "${dict[@]}" "${seed[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 ${FUZZ_FLAGS:-} -artifact_prefix="$work/artifacts/" >"$work/log" 2>&1; then
     echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$work/log" | awk '{print $2}') runs, nothing found"
     return 0
