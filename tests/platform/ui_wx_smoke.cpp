@@ -124,7 +124,7 @@ protected:
         }
         if (nativeRows != modelRows) {
             ++gControlFaults;
-            std::printf("fixed-pitch list: the model pages %d rows, the toolkit shows %d\n", modelRows, nativeRows);
+            std::printf("fixed-pitch list: the model pages %d rows, the toolkit shows %d (height %d, row %d)\n", modelRows, nativeRows, list->rect().height(), list->itemHeight());
         }
         Item<ui::Button>(ui::IdOk)->Click();
     }

@@ -22,10 +22,20 @@ std::string NativeText(const Window& w) {
     return std::string(text.utf8_str());
 }
 
+// The rows shown whole: the visible height over the rows' pitch (cell and gap).
+// The toolkit's own count divides by the cell alone, so it counts a row cut off.
 int NativeRowsPerPage(const Window& list) {
     WxPeer* p = PeerOf(&list);
     auto* box = p ? dynamic_cast<wxListBox*>(p->native()) : nullptr;
-    return box ? box->GetCountPerPage() : -1;
+    if (!box || !box->m_treeview) return -1;
+    GtkTreeView* view = GTK_TREE_VIEW(box->m_treeview);
+    GtkTreePath* first = nullptr;
+    if (!gtk_tree_view_get_visible_range(view, &first, nullptr)) return -1;  // not laid out yet
+    GdkRectangle row{};
+    gtk_tree_view_get_background_area(view, first, nullptr, &row);
+    gtk_tree_path_free(first);
+    if (row.height <= 0) return -1;
+    return static_cast<int>(gtk_adjustment_get_page_size(gtk_tree_view_get_vadjustment(view))) / row.height;
 }
 
 bool TypeNative(Window& control, std::string_view utf8) {
