@@ -72,6 +72,8 @@ HelpText ParseHelpText(std::string_view content) {
     if (close != std::string_view::npos)
         h.continuation = std::string(tag.substr(open + 1, std::min(close - open - 1, kHelpContinuationMax)));
     h.text.erase(lt, tagEnd - lt);
+    // A tag cut short takes its line end with it: the last line still ends.
+    if (!h.text.empty() && h.text.back() != '\n') h.text += '\n';
     return h;
 }
 

@@ -377,6 +377,18 @@ std::string LineSafeText(std::string_view text) {
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
+void MendLineForReading(std::string& line) {
+    const auto mended = [](char c) { return IsControlCharacter(c) && c != '\r'; };
+    if (std::none_of(line.begin(), line.end(), mended)) return;
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line) {
+        if (!mended(c)) out += c;
+        else if (IsSpace(c)) out += ' ';
+    }
+    line = std::move(out);
+}
+
 // ---- Numbers ---------------------------------------------------------------------
 
 double MasToDegrees(std::int32_t mas) { return mas / 3600000.0; }

@@ -102,6 +102,12 @@ std::string StoredTextProblem(std::string_view text, TextReach reach);
 // character goes, and a text so mended loses the blanks at its ends. A text
 // without control characters is given back as it is.
 std::string LineSafeText(std::string_view text);
+// A line of a settings or view file as its reader takes it: its control
+// characters mended as LineSafeText mends a value, so that what is read is
+// what a save writes back, and a value of control characters alone reads as
+// no value. CRs stay: the readers take them as blanks, and a cut value loses
+// those at its end.
+void MendLineForReading(std::string& line);
 
 // ---- Bounded copies ---------------------------------------------------------------
 

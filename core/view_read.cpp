@@ -439,6 +439,7 @@ void ApplySettingsFrom(std::FILE* f, ReadState& state) {
     while (ReadWholeLine(f, line)) {
         // The writer's "%s" would end a value at a NUL anyway.
         EndLineAtNul(line);
+        MendLineForReading(line);
         ApplyLine(line, state);
     }
 

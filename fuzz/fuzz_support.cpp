@@ -82,6 +82,34 @@ std::vector<std::string_view> Split(std::string_view input, std::string_view sep
     return parts;
 }
 
+std::string FirstDifferingLine(std::string_view a, std::string_view b) {
+    int number = 1;
+    while (true) {
+        const std::size_t ea = a.find('\n'), eb = b.find('\n');
+        const std::string_view la = a.substr(0, ea), lb = b.substr(0, eb);
+        if (la != lb || (ea == std::string_view::npos) != (eb == std::string_view::npos)) {
+            auto shown = [](std::string_view line) {
+                std::string out;
+                for (unsigned char c : line) {
+                    if (c < 32 || c >= 127) {
+                        char hex[8];
+                        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                        out += hex;
+                    } else {
+                        out += static_cast<char>(c);
+                    }
+                }
+                return out;
+            };
+            return "line " + std::to_string(number) + ": \"" + shown(la) + "\" then \"" + shown(lb) + "\"";
+        }
+        if (ea == std::string_view::npos) return "no difference";
+        a.remove_prefix(ea + 1);
+        b.remove_prefix(eb + 1);
+        ++number;
+    }
+}
+
 std::uint8_t Taker::Byte() {
     if (rest_.empty()) return 0;
     const auto b = static_cast<std::uint8_t>(rest_.front());

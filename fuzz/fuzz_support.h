@@ -28,6 +28,10 @@ std::set<std::string> FolderNames();
 // The input cut at every occurrence of the separator; always at least one part.
 std::vector<std::string_view> Split(std::string_view input, std::string_view separator, std::size_t maxParts);
 
+// Where two texts first differ, as "line N: "..." then "..."", with the
+// bytes a terminal would hide shown as \xNN.
+std::string FirstDifferingLine(std::string_view a, std::string_view b);
+
 // Takes fixed-size values off the front of an input, zero when it runs out.
 class Taker {
 public:

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = SpotLines();
     ResetViewSettings();
     FUZZ_CHECK(ReadViewFile(kView) == 0, "the view is there");
-    FUZZ_CHECK(SpotLines() == first, "spots written, read back and written again:\n" + first);
+    const std::string second = SpotLines();
+    FUZZ_CHECK(second == first, "spots written, read back and written again: " + fuzz::FirstDifferingLine(first, second));
     for (const InfoSpot& s : gInfoSpots) {
         FUZZ_CHECK(std::memchr(s.file, '\0', sizeof s.file) != nullptr, "a spot's file name ends in its field");
         FUZZ_CHECK(std::memchr(s.title, '\0', sizeof s.title) != nullptr, "a spot's title ends in its field");

@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fuzz::ReadFile(kCatalogue) == catalogueBytes, "the catalogue is never written");
     if (opened.empty()) {
         FUZZ_CHECK(!hl::MessageBoxCalls().empty(), "a template not applied says why");
-        FUZZ_CHECK(SettingsText() == before, "a template not applied leaves the view as it was");
+        const std::string after = SettingsText();
+        FUZZ_CHECK(after == before, "a template not applied leaves the view as it was: " +
+                                        fuzz::FirstDifferingLine(before, after));
     } else {
         FUZZ_CHECK(opened == name, "the template's own name: " + opened);
         FUZZ_CHECK(gEventFileName == kCatalogue, "the current catalogue is kept: " + gEventFileName);
@@ -72,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string saved = SettingsText();
         ResetViewSettings();
         FUZZ_CHECK(ReadViewFile(name) == 0, "the template is saved");
-        FUZZ_CHECK(SettingsText() == saved, "the saved template reads back as it was:\n" + saved);
+        const std::string read = SettingsText();
+        FUZZ_CHECK(read == saved, "the saved template reads back as it was: " + fuzz::FirstDifferingLine(saved, read));
     }
     hl::Reset();
     ResetViewSettings();

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& label : gEventLabels)
         if (label) (void)label->IsInView();
     const std::string second = ReadAndWrite();
-    FUZZ_CHECK(first == second, "written, read back and written again:\n" + first + "\n----\n" + second);
+    FUZZ_CHECK(first == second, "written, read back and written again: " + fuzz::FirstDifferingLine(first, second));
     for (const std::string& n : fuzz::FolderNames())
         FUZZ_CHECK(n == kView || n == std::string(kView) + ".hyp", "left behind: " + n);
     ResetViewSettings();

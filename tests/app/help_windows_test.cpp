@@ -35,8 +35,9 @@ TEST(HelpText, PreLinesTheMoreTagAndItsFaults) {
         {"name cut to 16", "<more \"ABCDEFGHIJKLMNOPQRST.TXT\">x\n", "x\n", "ABCDEFGHIJKLMNOP"},
         {"first tag is not more", "<b> bold\n<more \"P2.TXT\">\n", "<b> bold\n<more \"P2.TXT\">\n", ""},
         {"no closing quote", "<more \"P2.TXT>rest\n", "rest\n", ""},
-        {"no closing >", "Text <more \"P2.TXT\"", "Text ", "P2.TXT"},
-        {"no closing > nor quote", "Text <more \"P2", "Text ", ""},
+        {"no closing >", "Text <more \"P2.TXT\"", "Text \n", "P2.TXT"},
+        {"no closing > nor quote", "Text <more \"P2", "Text \n", ""},
+        {"no closing > after a control character", "A\nB\b<more \"P3.TXT\"\n", "A\nB\b\n", "P3.TXT"},
         {"empty", "", "", ""},
     };
     for (const Case& c : cases) {

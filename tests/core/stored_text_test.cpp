@@ -168,4 +168,57 @@ TEST(StoredTextWriters, AViewFileKeepsEveryTextOnItsLine) {
     ResetViewSettings();
 }
 
+
+TEST(StoredTextReaders, ALineIsReadAsASaveWouldWriteIt) {
+    struct Case {
+        std::string line, read;
+    } cases[] = {
+        {"EVENT FILE:\x1e WORLD.HY4", "EVENT FILE: WORLD.HY4"},
+        {std::string("MAP FILE:\x08", 10), "MAP FILE:"},
+        {"TITLE: a\tb\x01" "c", "TITLE: a bc"},
+        {"TITLE: To\rkyo\r\r", "TITLE: To\rkyo\r\r"},  // the readers' own to take as blanks
+        {"TITLE: caf\xe9", "TITLE: caf\xe9"},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        MendLineForReading(line);
+        EXPECT_EQ(line, c.read) << c.line;
+    }
+}
+
+// A value that a save would mend reads back as saved, however it reached the
+// file: reading, saving and reading again changes nothing.
+TEST(StoredTextReaders, AViewReadsBackAsItWasSaved) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string lines;
+    } cases[] = {
+        {"a catalogue after a control character", "EVENT FILE:\x1e WORLD.HY4\n"},
+        {"a map file of control characters alone", "MAP FILE: COAST.S4\nMAP FILE:\x08\nMAP FILE: RIVER.S4\n"},
+        {"a spot's file name of control characters alone",
+         "INFORMATION SPOT: -33.45  149.10 \x01\x02 A Big A\nINFORMATION SPOT:  12.50  -75.25 SPOT.TXT Big\n"},
+        {"a title with a tab and a bell", "TITLE: Big\tQuakes\x07 of 2011\n"},
+        {"a historical catalogue of control characters alone", "HISTORICAL EVENT FILE: \x1b\x1b\n"},
+    };
+    auto readAndSave = [] {
+        ResetViewSettings();
+        EXPECT_EQ(ReadViewFile("TESTVIEW"), 0);
+        EXPECT_TRUE(WriteViewFile());
+        return TempDir::Read("TESTVIEW");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::Write("TESTVIEW", "MAP VIEW: YES\n" + c.lines);
+        const std::string first = readAndSave();
+        ExpectNoControlCharacterInAnyLine(first);
+        EXPECT_EQ(readAndSave(), first);
+    }
+    ResetViewSettings();
+    TempDir::Write("TESTVIEW", cases[0].lines);
+    ASSERT_EQ(ReadViewFile("TESTVIEW"), 0);
+    EXPECT_EQ(gEventFileName, "WORLD.HY4");
+    ResetViewSettings();
+}
+
 }  // namespace
