@@ -9,7 +9,7 @@
 class myFrame;
 class childMap;
 class childControl;
-struct EruptionEvent;
+class EruptionEvent;
 namespace platform {
 class TimeSource;
 }

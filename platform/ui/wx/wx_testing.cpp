@@ -35,7 +35,7 @@ int NativeRowsPerPage(const Window& list) {
     gtk_tree_view_get_background_area(view, first, nullptr, &row);
     gtk_tree_path_free(first);
     if (row.height <= 0) return -1;
-    return static_cast<int>(gtk_adjustment_get_page_size(gtk_tree_view_get_vadjustment(view))) / row.height;
+    return static_cast<int>(gtk_adjustment_get_page_size(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)))) / row.height;
 }
 
 bool TypeNative(Window& control, std::string_view utf8) {
