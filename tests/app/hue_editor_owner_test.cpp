@@ -7,12 +7,15 @@
 #include <string>
 
 #include "core/view.h"
+#include "map/child_map.h"
+#include "map/draw.h"
 #include "map/hue.h"
 #include "map/hue_editor.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/map_pane_double.h"
 
 namespace ui = platform::ui;
+namespace gfx = platform::gfx;
 namespace hl = platform::headless;
 using apptest::AppTest;
 
@@ -117,6 +120,53 @@ TEST_F(HueEditorOnTheFrame, AValueThatIsNoColourIsRefusedAndTheFileKept) {
         EXPECT_EQ(TempDir::Read("T.HUE"), kTwoLines);
         e->CmCancel();
         EXPECT_EQ(TempDir::Read("T.HUE"), kTwoLines);
+    }
+}
+
+// White pixels inside a rectangle: the labels' ink, as no cell or ground is painted white.
+int WhiteIn(const gfx::Surface& s, ui::Rect r) {
+    const std::uint32_t white = ColorOf(kWhiteColor).value();
+    int n = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, s.height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, s.width()); ++x) n += s.row(y)[x] == white;
+    return n;
+}
+
+// The ink of a number drawn alone, with room all round.
+int InkOf(int value) {
+    const auto s = gfx::Surface::Create(200, 80, ColorOf(kLightGrayColor));
+    gfx::DrawContext dc(*s);
+    DrawNumberLabel(dc, 100, 20, gLegendFont, value, HJust::Right, VJust::Top, kWhiteColor);
+    return WhiteIn(*s, {0, 0, 200, 80});
+}
+
+TEST_F(HueEditorOnTheFrame, EveryBandNumberAndValueIsPaintedWholeInItsPlace) {
+    // Eighteen bands, as the bundled file holds, of three-digit values, the
+    // widest a cell shows; with six water bands the land is numbered 1 to 12.
+    std::string text;
+    for (int i = 0; i < 18; ++i) text += "255 200 188 255 100 " + std::to_string(110 + i) + "\n";
+    // On a shown view, whose layout made the legend font the editor writes in.
+    TempDir::Write("PLAIN", "EARTHQUAKES: NO\n");
+    frame_->OpenView("PLAIN");
+    ASSERT_TRUE(frame_->viewOpen());
+    gBathymetryContourLevels = 6;
+    EditHue* e = OpenEditor(text);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->shownLines(), 18);
+    hl::PaintAll();
+    const gfx::Surface& shown = e->backBuffer();
+    struct ValueCell {
+        int cell, field;
+    } const valueCells[] = {{0, 0}, {1, 2}, {2, 4}, {19, 1}, {20, 3}, {21, 5}};
+    for (int line = 0; line < 18; ++line) {
+        const int band = line + 1 - gBathymetryContourLevels;
+        SCOPED_TRACE("band " + std::to_string(band));
+        const ui::Rect first = e->CellRect(line, 0);
+        EXPECT_EQ(WhiteIn(shown, {0, first.top, first.left, first.bottom}), InkOf(band)) << "the band's number";
+        for (const ValueCell& v : valueCells) {
+            const int value = e->lines()[static_cast<std::size_t>(line)][static_cast<std::size_t>(v.field)];
+            EXPECT_EQ(WhiteIn(shown, e->CellRect(line, v.cell)), InkOf(value)) << "cell " << v.cell << ", " << value;
+        }
     }
 }
 

@@ -30,6 +30,7 @@ namespace gfx = platform::gfx;
 
 namespace {
 
+constexpr const char* kEndCaption = "The program ends while this box waits";
 int gPaints = 0;
 int gTicks = 0;
 bool gShownAsDrawn = false;  // the screen showed the back buffer pixel for pixel
@@ -185,6 +186,13 @@ protected:
         if (id == 2) {
             // The program's end while a box waits: it ends as if cancelled.
             KillTimer(2);
+            // The caption is all that names the fault in many boxes: the box is
+            // wide enough for it and the title bar's buttons, however short its text.
+            const std::vector<ui::wxtest::ShownBox> boxes = ui::wxtest::ShownBoxes();
+            if (boxes.size() != 1 || boxes[0].caption != kEndCaption || boxes[0].width < boxes[0].captionWidth + 60) {
+                ++gEndFaults;
+                for (const auto& b : boxes) std::printf("box \"%s\": %d wide, caption %d\n", b.caption.c_str(), b.width, b.captionWidth);
+            }
             ui::EndModalLoops();
             return;
         }
@@ -248,7 +256,7 @@ protected:
             // Last: once ended, every later modal run returns Cancel without showing.
             SetTimer(2, 300);
             gInBox = true;
-            if (ui::MessageBox(frame(), "Ends by itself", "The program ends", ui::Buttons::OkCancel,
+            if (ui::MessageBox(frame(), "Ends", kEndCaption, ui::Buttons::OkCancel,
                                ui::Icon::Question) != ui::IdCancel)
                 ++gEndFaults;
             gInBox = false;

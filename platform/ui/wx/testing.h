@@ -32,5 +32,13 @@ std::vector<std::uint32_t> ShownPixels(const Window& w);
 Point NativePosition(const Window& w);
 // Whether the toolkit asks the window manager to decorate a top-level window.
 bool NativeDecorated(const Window& w);
+// The modal dialogs shown now: title (UTF-8), outer width, and the title's
+// width in a bold face of the toolkit's font.
+struct ShownBox {
+    std::string caption;
+    int width = 0;
+    int captionWidth = 0;
+};
+std::vector<ShownBox> ShownBoxes();
 
 }  // namespace platform::ui::wxtest

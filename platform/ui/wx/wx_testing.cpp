@@ -84,4 +84,17 @@ bool NativeDecorated(const Window& w) {
     return n && gtk_window_get_decorated(GTK_WINDOW(wxGetTopLevelParent(n)->GetHandle()));
 }
 
+std::vector<ShownBox> ShownBoxes() {
+    std::vector<ShownBox> boxes;
+    wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* d = dynamic_cast<wxDialog*>(w);
+        if (!d || !d->IsShown() || !d->IsModal()) continue;
+        wxClientDC dc(d);
+        dc.SetFont(bold);
+        boxes.push_back({std::string(d->GetTitle().utf8_str()), d->GetSize().x, dc.GetTextExtent(d->GetTitle()).x});
+    }
+    return boxes;
+}
+
 }  // namespace platform::ui::wxtest
