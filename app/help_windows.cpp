@@ -109,8 +109,11 @@ HelpLayout LayoutHelpWindow(const std::function<Rect(const Rect&, bool)>& measur
         }
         return r;
     };
+    // The text's room under the screen's height: the margins, the panel's and
+    // the window's borders, and the button row.
+    const auto tallest = [&](bool large) { return std::max(screen.height - 66 - 2 * textHeight(large), 40); };
     Rect text = widen(l.largeFont);
-    if (l.largeFont && text.width() > static_cast<int>(screen.width * 0.8)) {
+    if (l.largeFont && (text.width() > static_cast<int>(screen.width * 0.8) || text.height() > tallest(true))) {
         l.largeFont = false;
         text = widen(false);
     }
@@ -120,11 +123,14 @@ HelpLayout LayoutHelpWindow(const std::function<Rect(const Rect&, bool)>& measur
         const Rect m = measure({0, 0, widest, 120}, l.largeFont);
         text = {0, 0, std::min(m.width(), widest), m.height()};
     }
+    // A page taller than that is cut at its foot: Back and More stay on the screen.
+    text.bottom = text.top + std::min(text.height(), tallest(l.largeFont));
     l.panel = text.inflated(8, 8).translated({18, 18});
     Rect box = l.panel.inflated(10, 10);
     box = box.translated({(screen.width - box.width()) / 2 - box.left, (screen.height - box.height()) / 2 - box.top});
     box = box.translated({std::max(0, 10 - box.left), std::max(0, 10 - box.top)});
     box.bottom += 2 * textHeight(l.largeFont) + 10;
+    if (box.bottom > screen.height) box = box.translated({0, screen.height - box.bottom});
     l.box = box;
     return l;
 }

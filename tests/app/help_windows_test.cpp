@@ -85,7 +85,34 @@ TEST(HelpLayout, LinesBrokenByHandEndTheWideningLoop) {
     const HelpLayout l = LayoutHelpWindow(measure, false, [](bool) { return 13; }, {1920, 1080});
     EXPECT_LE(rounds, 3);
     EXPECT_EQ(l.panel.width(), 70 + 16);
-    EXPECT_EQ(l.box.top, 10);  // taller than the screen: held 10 pixels from its top
+}
+
+TEST(HelpLayout, APageTallerThanTheScreenIsCutSoTheWindowAndItsButtonsStayOnIt) {
+    struct Case {
+        const char* what;
+        int lines;
+        bool largeAvailable;
+        gfx::Size screen;
+        bool large;  // the font the window writes in
+    } cases[] = {
+        {"a hundred short lines", 100, false, {1920, 1080}, false},
+        {"a hundred short lines on a small screen", 100, false, {1280, 720}, false},
+        {"just too tall", 79, false, {1920, 1080}, false},
+        {"too tall in the large font, not in the default", 40, true, {1920, 1080}, false},
+        {"short enough in the large font", 20, true, {1920, 1080}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Short lines broken by hand, twice as high in the large font.
+        const auto measure = [&](const Rect&, bool large) { return Rect{0, 0, 70, c.lines * (large ? 26 : 13)}; };
+        const auto height = [](bool large) { return large ? 26 : 13; };
+        const HelpLayout l = LayoutHelpWindow(measure, c.largeAvailable, height, c.screen);
+        EXPECT_EQ(l.largeFont, c.large);
+        EXPECT_GE(l.box.top, 0);
+        EXPECT_LE(l.box.bottom, c.screen.height);
+        // The button row below the panel, inside the window.
+        EXPECT_LE(l.panel.bottom + 10 + 2 * height(l.largeFont) + 10, l.box.height());
+    }
 }
 
 TEST(HelpLayout, ALargeFontTooWideForTheScreenGivesWayToTheDefault) {
