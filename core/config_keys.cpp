@@ -427,6 +427,8 @@ void ReadConfigLines(std::FILE* file, ConfigBuild build) {
         ++number;
         const bool damaged = line.find('\0') != std::string::npos;
         EndLineAtNul(line);
+        // As a save writes it back: a carried line then reads the same the next time.
+        MendLineForReading(line);
         if (!line.empty() && line[0] == '[') continue;
         KeyScan scan;
         bool taken = false;

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The keeper's save of the same file, read by Quorview, is what Quorview itself would write.
     fuzz::WriteFile(kIni, parts[0]);
     const std::string kept = ReadAndWrite(ConfigBuild::kKeeper);
-    FUZZ_CHECK(ReadAndWrite(ConfigBuild::kKeeper) == kept, "a keeper save read back by the keeper:\n" + kept);
+    const std::string keptAgain = ReadAndWrite(ConfigBuild::kKeeper);
+    FUZZ_CHECK(keptAgain == kept, "a keeper save read back by the keeper: " + fuzz::FirstDifferingLine(kept, keptAgain));
     fuzz::WriteFile(kIni, kept);
     const std::string afterKeeper = ReadAndWrite(ConfigBuild::kQuorview);
     FUZZ_CHECK(afterKeeper == first, "a keeper save lost what Quorview stored:\n" + first + "\n----\n" + afterKeeper);

@@ -221,4 +221,35 @@ TEST(StoredTextReaders, AViewReadsBackAsItWasSaved) {
     ResetViewSettings();
 }
 
+// The same for QUORVEL.INI, through either program's save: quorkeeper carries
+// some lines as they stand, and its next save must keep what the first kept.
+TEST(StoredTextReaders, QuorvelIniReadsBackAsItWasSaved) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string lines;
+    } cases[] = {
+        {"an events address cut to its key by a control character", "ALERT USGS EVENTS URL:\x02\n"},
+        {"an events address after a control character", "ALERT USGS EVENTS URL:\x1e https://a.example.org/x.csv\n"},
+        {"a poll directory with a tab and a bell", "ALERT POLL DIRECTORY: po\tll\x07s\n"},
+        {"a timeout of control characters alone", "TIMEOUT: \x01\x02\n"},
+    };
+    for (const ConfigBuild build : {ConfigBuild::kQuorview, ConfigBuild::kKeeper}) {
+        auto readAndSave = [build] {
+            ResetConfigValues();
+            EXPECT_EQ(ReadConfigFileFor(build), 0);
+            EXPECT_EQ(WriteConfigFileFor(build), 0);
+            return TempDir::Read("QUORVEL.INI");
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (build == ConfigBuild::kKeeper ? ", quorkeeper" : ", Quorview"));
+            TempDir::Write("QUORVEL.INI", "[controls]\nTITLE BAR: YES\n" + c.lines);
+            const std::string first = readAndSave();
+            ExpectNoControlCharacterInAnyLine(first);
+            EXPECT_EQ(readAndSave(), first);
+        }
+    }
+    ResetConfigValues();
+}
+
 }  // namespace
