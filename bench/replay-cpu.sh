@@ -5,7 +5,8 @@
 # program's peak resident memory. A copy of the bundled data whose INIT
 # TIMEOUT runs out after 1 s, a warm-up, then both processes' CPU time over
 # the measured span (user + system, from /proc). Run by hand, never in CI.
-# Usage: bench/replay-cpu.sh [BUILD_DIR] [SECONDS] [WARM-UP SECONDS]
+# With SPHERE=1 the run writes SCIENCE ON A SPHERE frames too.
+# Usage: [SPHERE=1] bench/replay-cpu.sh [BUILD_DIR] [SECONDS] [WARM-UP SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-rel}" && pwd)
@@ -27,6 +28,10 @@ cleanup() {
 trap cleanup EXIT
 cp -r "$root/data" "$work/data"
 sed -i 's/^INIT TIMEOUT:.*/INIT TIMEOUT: 1/' "$work/data/QUORVEL.INI"
+if [ "${SPHERE:-0}" = 1 ]; then
+    sed -i 's/^SCIENCE ON A SPHERE:.*/SCIENCE ON A SPHERE: YES/' "$work/data/QUORVEL.INI"
+    mkdir -p "$work/data/sos"
+fi
 export XDG_CONFIG_HOME="$work/config"
 
 # Our own server, so that its process is the one measured.
@@ -59,3 +64,6 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Quorview CPU while replaying: $(share "$q0" "$q1") % of a core over ${span} s"
 echo "X server CPU meanwhile:       $(share "$x0" "$x1") % of a core"
 echo "Quorview peak RSS:            $(( peak / 1024 )) MiB"
+if [ "${SPHERE:-0}" = 1 ]; then
+    echo "sphere frames written:         $(find "$work/data/sos" -name 'se*.png' | wc -l)"
+fi
