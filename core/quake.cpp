@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -46,6 +47,11 @@ bool IsZeroRecord(const QuakeRecord& q) {
 
 QuakeRecord DecodeQuakeRecord(const unsigned char b[kQuakeRecordSize]) {
     QuakeRecord q;
+    // The packed record is the file's little-endian layout byte for byte.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&q, b, kQuakeRecordSize);
+        return q;
+    }
     q.latitude = static_cast<std::int32_t>(GetU32(b));
     q.longitude = static_cast<std::int32_t>(GetU32(b + 4));
     q.date.year = GetU16(b + 8);
@@ -131,6 +137,28 @@ struct ReadAhead {
 };
 ReadAhead gReadAhead;
 
+// SetFromQuake's time of a record, with the day's part kept for the next
+// record of the same date (a replay reads thousands in a row). The parts are
+// whole seconds far below 2^53, so their sum is exactly the one-step result.
+struct DayStart {
+    bool known = false;
+    PackedDate date;
+    double seconds = 0.0;
+
+    TimeValue Of(const QuakeRecord& q) {
+        if (!known || !(date == q.date)) {
+            QuakeRecord midnight;
+            midnight.date = q.date;
+            TimeValue t;
+            seconds = t.SetFromQuake(midnight);
+            date = q.date;
+            known = true;
+        }
+        return TimeValue(seconds + static_cast<std::int16_t>(q.minute) * 60.0 + q.tenths * 0.1);
+    }
+};
+DayStart gDayStart;
+
 }  // namespace
 
 std::int32_t QuakeRecordCount(std::FILE* file) { return RecordCount(file, kQuakeRecordSize); }
@@ -170,9 +198,7 @@ TimeValue ReadCatalogueQuake(std::int32_t n, QuakeRecord* record) {
         ra.count = static_cast<std::int32_t>(got / kQuakeRecordSize);
     }
     *record = DecodeQuakeRecord(ra.bytes.data() + static_cast<std::size_t>(n - ra.first) * kQuakeRecordSize);
-    TimeValue t;
-    t.SetFromQuake(*record);
-    return t;
+    return gDayStart.Of(*record);
 }
 
 int FindQuakeIndex(std::FILE* file, TimeValue* time, bool* exact, std::int32_t* index) {
