@@ -18,6 +18,7 @@
 #include "map/image_files.h"
 #include "map/section3d.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/raster.h"
 #include "platform/sys/files.h"
 
 namespace gfx = platform::gfx;
@@ -84,6 +85,23 @@ private:
     gfx::DrawContext& dc_;
     gfx::Point saved_;
 };
+
+// SetPixel's effect on a surface's context, without its span machinery: a
+// replay plots a pixel or two per record. markDamage false only for the map
+// image, whose damage nothing reads.
+void PlotPixel(gfx::DrawContext& dc, int x, int y, gfx::Color c, bool markDamage) {
+    gfx::Surface* target = dc.surface();
+    if (!target) {
+        dc.SetPixel({x, y}, c);
+        return;
+    }
+    if (!dc.InClip({x, y})) return;
+    const gfx::Point o = dc.origin();
+    const int dx = gfx::detail::ClampCoord(static_cast<long long>(x) + o.x);
+    const int dy = gfx::detail::ClampCoord(static_cast<long long>(y) + o.y);
+    target->row(dy)[dx] = c.value();
+    if (markDamage) target->MarkDamaged({dx, dy, dx + 1, dy + 1});
+}
 
 // Clipped to the map area with the origin at its top-left corner, as the dots expect.
 void ClipMapImage(gfx::DrawContext& dc) {
@@ -251,8 +269,9 @@ void childMap::DrawTransientDot(int x, int y, int radius, int color) {
     gfx::DrawContext& screen = *screen_;
     const MapOriginScope onMap(screen);
     if (maskBits_->Bit({x, y}) == false) {
-        SetPixelColour(*mapImage_, x, y, color);
-        SetPixelColour(screen, x, y, color);
+        const gfx::Color c = ColorOf(color);
+        PlotPixel(*mapImage_, x, y, c, false);
+        PlotPixel(screen, x, y, c, true);
     }
     // A negative radius would leave a record that never shrinks away.
     if (radius <= 0) return;
