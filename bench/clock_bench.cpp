@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -185,6 +187,27 @@ void BM_ReplayWholeCatalogueFast(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayWholeCatalogueFast)->Unit(benchmark::kMillisecond);
 
+// n records over ten years from the start of 2000, anywhere between 60 S and 70 N.
+void WriteLargeCatalogue(const char* name, int count) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> lat(-60, 70), lon(-179, 179), mag(5, 8), depth(0, 600);
+    std::FILE* f = std::fopen(name, "wb");
+    if (!f) return;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * kQuakeRecordSize);
+    TimeValue first;
+    first.SetDate(PackedDate{2000, 1, 1});
+    const double span = 10 * 365.0 * 86400.0;
+    for (int i = 0; i < count; ++i) {
+        int y, mo, d, h, mi, sec;
+        SplitTime(first.t + span * i / count, &y, &mo, &d, &h, &mi, &sec);
+        QuakeRecord q;
+        MakeEventRecord(&q, y, mo, d, h, mi, sec, lat(rng), lon(rng), depth(rng), mag(rng));
+        EncodeQuakeRecord(q, bytes.data() + static_cast<std::size_t>(i) * kQuakeRecordSize);
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
 // A catalogue of n records over ten years, replayed at "Fast!" in the WHITE
 // style over the whole world: the clock, the reads and the dots, nothing else.
 void BM_ReplayLargeCatalogue(benchmark::State& state) {
@@ -193,32 +216,51 @@ void BM_ReplayLargeCatalogue(benchmark::State& state) {
         state.SkipWithError("the application did not start");
         return;
     }
-    const int count = static_cast<int>(state.range(0));
-    {
-        std::mt19937 rng(11);
-        std::uniform_real_distribution<double> lat(-60, 70), lon(-179, 179), mag(5, 8), depth(0, 600);
-        std::FILE* f = std::fopen("LARGE.HY4", "wb");
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * kQuakeRecordSize);
-        TimeValue first;
-        first.SetDate(PackedDate{2000, 1, 1});
-        const double span = 10 * 365.0 * 86400.0;
-        for (int i = 0; i < count; ++i) {
-            int y, mo, d, h, mi, sec;
-            SplitTime(first.t + span * i / count, &y, &mo, &d, &h, &mi, &sec);
-            QuakeRecord q;
-            MakeEventRecord(&q, y, mo, d, h, mi, sec, lat(rng), lon(rng), depth(rng), mag(rng));
-            EncodeQuakeRecord(q, bytes.data() + static_cast<std::size_t>(i) * kQuakeRecordSize);
-        }
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        WriteWhiteDotsView("LARGE", 2010, 1, 365, 5);
-    }
+    WriteLargeCatalogue("LARGE.HY4", static_cast<int>(state.range(0)));
+    WriteWhiteDotsView("LARGE", 2010, 1, 365, 5);
     app.frame().OpenView("LARGE");
     ReplayPass pass;
     for (auto _ : state) pass = ReplayFastToTheEnd(state, app.frame(), 1000000);
     state.counters["drawn"] = pass.shown;
 }
 BENCHMARK(BM_ReplayLargeCatalogue)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The floor under that replay: the same file read in the same blocks and one
+// pixel per record put on a 32-bit image of the same size, through a
+// linear projection and nothing else.
+void BM_LargeCatalogueFloor(benchmark::State& state) {
+    TempDir dir;
+    const int count = static_cast<int>(state.range(0));
+    WriteLargeCatalogue("LARGE.HY4", count);
+    constexpr int kWidth = 1920, kHeight = 1080;
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<unsigned char> block(4096 * kQuakeRecordSize);
+    std::int64_t plotted = 0;
+    for (auto _ : state) {
+        std::FILE* f = std::fopen("LARGE.HY4", "rb");
+        if (!f) {
+            state.SkipWithError("no catalogue");
+            return;
+        }
+        plotted = 0;
+        std::size_t got;
+        while ((got = std::fread(block.data(), kQuakeRecordSize, 4096, f)) > 0) {
+            for (std::size_t i = 0; i < got; ++i) {
+                QuakeRecord q;
+                std::memcpy(&q, block.data() + i * kQuakeRecordSize, kQuakeRecordSize);
+                const int x = static_cast<int>((q.longitude / 3600000.0 + 180) * (kWidth - 1) / 360);
+                const int y = static_cast<int>((75 - q.latitude / 3600000.0) * (kHeight - 1) / 145);
+                if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) continue;
+                image[static_cast<std::size_t>(y) * kWidth + x] = 0x00FFFFFFu ^ q.magnitude;
+                ++plotted;
+            }
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.counters["drawn"] = static_cast<double>(plotted);
+}
+BENCHMARK(BM_LargeCatalogueFloor)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One tick of the WORLD replay at its own speed with SCIENCE ON A SPHERE on:
 // the dots, the sphere image and its numbered frame written to sos/.
