@@ -17,6 +17,7 @@
 #include "map/child_map.h"
 #include "map/eruption_symbols.h"
 #include "map/image_files.h"
+#include "map/quake_symbols.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -315,6 +316,7 @@ bool ClockTick::TakeQuake() {
     gQuakeDisplayRecord = QuakeDisplayRecord{};
     gQuakeDisplayRecord.quake = gNextQuakeRecord;
     if (gNextQuakeTime.t == 0.0) return false;
+    if (map_) PrefetchEventDot(*map_, gNextQuakeRecord);
     if (!fast_ && gNextQuakeTime >= gPeriodEnd) {
         CloseQuakeCatalogue();
         quakesOn_ = false;

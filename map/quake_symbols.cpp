@@ -165,6 +165,22 @@ bool PlaceEventLabelOnSphere(EventLabelRecord& label) {
     return true;
 }
 
+void PrefetchEventDot(childMap& pane, const QuakeRecord& q) {
+    if (!gMapView) return;
+    const gfx::Mask* mask = pane.protectionMaskBits();
+    const gfx::Surface* image = pane.mapImageSurface();
+    if (!mask || !image) return;
+    std::int32_t x = 0, y = 0;
+    pane.LatLonToPixel(MasToDegrees(q.latitude), Proj::LonOffset(MasToDegrees(q.longitude), gWestEdge), &y, &x);
+    if (!mask->bounds().contains({x, y})) return;
+    __builtin_prefetch(mask->row(y) + x);
+    const gfx::Point o = MapOrigin();
+    const gfx::Point d{x + o.x, y + o.y};
+    const gfx::Surface& screen = pane.backBuffer();
+    if (image->bounds().contains(d)) __builtin_prefetch(image->row(d.y) + d.x, 1);
+    if (screen.bounds().contains(d)) __builtin_prefetch(screen.row(d.y) + d.x, 1);
+}
+
 // ---- Icons --------------------------------------------------------------------------------
 
 void DrawIconResource(gfx::DrawContext& dc, int id, gfx::Point p) {

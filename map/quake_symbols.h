@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/energy.h"
+#include "core/quake_record.h"
 #include "platform/gfx/draw_context.h"
 
 class childMap;
@@ -41,6 +42,10 @@ platform::gfx::Rect HighlightLabelBox(platform::gfx::DrawContext& dc, platform::
 // The large magnitude beside a highlighted dot of that radius at centre.
 void DrawHighlightMagnitude(platform::gfx::DrawContext& dc, platform::gfx::Point centre, double dotRadius,
                             double magnitude);
+// Asks for the memory the map-view dot of q will touch, ahead of drawing it:
+// a replay's dots fall all over the map, each one a cache miss otherwise.
+// Draws nothing and changes no state.
+void PrefetchEventDot(childMap& pane, const QuakeRecord& q);
 // Draws an icon's opaque pixels with its top-left corner at p; unknown ids draw nothing.
 void DrawIconResource(platform::gfx::DrawContext& dc, int id, platform::gfx::Point p);
 
