@@ -393,6 +393,49 @@ TEST_F(CatalogueTest, TheReplayReadsEveryRecordAsTheStreamDoes) {
     EXPECT_EQ(ReadCatalogueQuake(1, &q), MinuteTime(25));
 }
 
+// The replay keeps a day's start between records of one date: each time is
+// still the record's own to the last bit, as the date changes, comes back,
+// or is damaged, and with times of day out of range.
+TEST_F(CatalogueTest, TheReplaysTimesAreEachRecordsOwnAcrossDates) {
+    struct Case {
+        PackedDate date;
+        int minute, tenths;
+    };
+    const Case cases[] = {
+        {{2000, 1, 1}, 0, 0},       {{2000, 1, 1}, 1439, 599},  {{2000, 1, 2}, 0, 1},     {{2000, 1, 1}, 7, 3},
+        {{2004, 2, 29}, 720, 0},    {{2004, 3, 1}, 720, 0},     {{1, 1, 1}, 0, 0},        {{0, 0, 0}, 5, 5},
+        {{2010, 13, 40}, 60, 0},    {{2010, 200, 1}, 60, 0},    {{2010, 1, 1}, 40000, 0}, {{2010, 1, 1}, 65535, -5},
+        {{2010, 1, 1}, 30, -32768}, {{2010, 1, 1}, 30, 32767},  {{2099, 12, 31}, 1439, 599},
+        {{2000, 1, 1}, 0, 0},
+    };
+    std::FILE* f = std::fopen("odd.hy4", "wb");
+    ASSERT_NE(f, nullptr);
+    std::vector<QuakeRecord> written;
+    for (const Case& c : cases) {
+        QuakeRecord q = AtMinute(0);
+        q.date = c.date;
+        q.minute = static_cast<std::uint16_t>(c.minute);
+        q.tenths = static_cast<std::int16_t>(c.tenths);
+        ASSERT_TRUE(WriteQuakeRecord(f, q));
+        written.push_back(q);
+    }
+    std::fclose(f);
+    gEventFileName = "odd.hy4";
+    gShowEarthquakes = true;
+    gAnimationTime = MinuteTime(0);
+    ASSERT_NE(OpenQuakeCatalogue(false), nullptr);
+    const std::int32_t n = static_cast<std::int32_t>(written.size());
+    for (std::int32_t i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 3, 0, 14, 1, 7}) {
+        ASSERT_LT(i, n);
+        TimeValue own;
+        own.SetFromQuake(written[static_cast<std::size_t>(i)]);
+        QuakeRecord q;
+        const TimeValue t = ReadCatalogueQuake(i, &q);
+        EXPECT_EQ(std::memcmp(&t.t, &own.t, sizeof own.t), 0) << i << ": " << t.t << " != " << own.t;
+        EXPECT_TRUE(SameBytes(q, written[static_cast<std::size_t>(i)])) << i;
+    }
+}
+
 TEST_F(CatalogueTest, RefreshMovesBothCursorsAndLeavesAnIndexPastTheEnd) {
     WriteCatalogue("quakes.hy4", {10, 20, 30});
     gEventFileName = "quakes.hy4";
