@@ -257,6 +257,60 @@ TEST_F(QuakeSymbols, WhiteFlashShrinksAndLeavesTheScreenAsTheMapImage) {
     EXPECT_EQ(Screen(pane, p), dot);
 }
 
+// A dot too small for a flash leaves its one pixel on both images, and the
+// screen's damage is that pixel: what the window copies.
+TEST_F(QuakeSymbols, ALoneLastingPixelDamagesTheScreenThere) {
+    childMap& pane = Pane();
+    pane.backBuffer().ClearDamage();
+    QuakeDisplayRecord r = Display(0, 20, 10, 3);  // below the smallest magnitude: radius 0
+    const gfx::Point p = At(pane, 0, 20);
+    pane.DrawEventDot(r, false);
+    EXPECT_TRUE(pane.markers().empty());
+    EXPECT_EQ(Image(pane, p), ColorOf(gDepthColors[0]));
+    EXPECT_EQ(Screen(pane, p), ColorOf(gDepthColors[0]));
+    const gfx::Rect at{p.x + gMapRect.left, p.y + gMapRect.top, p.x + gMapRect.left + 1, p.y + gMapRect.top + 1};
+    EXPECT_EQ(pane.backBuffer().damageRects(), std::vector<gfx::Rect>{at});
+    EXPECT_EQ(Differences(pane), 0);
+}
+
+// Asking for a dot's memory ahead draws nothing and moves no state, wherever
+// the record lies: the same records drawn with and without it give the same
+// screen, map image and screen damage after every dot.
+TEST_F(QuakeSymbols, APrefetchChangesNothing) {
+    const QuakeRecord records[] = {
+        Quake(0, 20, 10, 3),    Quake(0, 20, 260, 6),  Quake(-10, 0, 5, 5),  Quake(10, 40, 5, 5),
+        Quake(9.99, 39.99, 600, 8), Quake(-60, 20, 5, 5), Quake(0, 120, 5, 5), Quake(89.9, -179.9, 5, 5),
+        Quake(0, -0.001, 5, 5), Quake(5, 10, 5, 3),
+    };
+    struct Seen {
+        std::vector<std::uint32_t> screen, image;
+        std::vector<gfx::Rect> damage;
+        bool operator==(const Seen&) const = default;
+    };
+    auto replay = [&](bool prefetch) {
+        childMap& pane = Pane();
+        pane.backBuffer().ClearDamage();
+        std::vector<Seen> seen;
+        auto look = [&] { return Seen{Pixels(pane.backBuffer()), Pixels(*pane.mapImageSurface()), pane.backBuffer().damageRects()}; };
+        for (const QuakeRecord& q : records) {
+            if (prefetch) {
+                const Seen before = look();
+                PrefetchEventDot(pane, q);
+                EXPECT_TRUE(look() == before);
+            }
+            QuakeDisplayRecord r;
+            r.quake = q;
+            pane.DrawEventDot(r, false);
+            seen.push_back(look());
+            pane.EraseMarkers();
+        }
+        return seen;
+    };
+    const std::vector<Seen> plain = replay(false), ahead = replay(true);
+    ASSERT_EQ(plain.size(), ahead.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(plain[i] == ahead[i]) << i;
+}
+
 TEST_F(QuakeSymbols, KeepMakesTheDotPermanentAfterOneStep) {
     gSymbolStyle = 2;
     childMap& pane = Pane();
