@@ -103,6 +103,27 @@ void PlotPixel(gfx::DrawContext& dc, int x, int y, gfx::Color c, bool markDamage
     if (markDamage) target->MarkDamaged({dx, dy, dx + 1, dy + 1});
 }
 
+// The pixel a prefetch worked out, kept for the draw that follows it: the
+// same inputs to the projection give the same pixel.
+struct ProjectedDot {
+    const Proj* proj = nullptr;
+    double lat = 0, lon = 0, mercSouth = 0, yScale = 0, xScale = 0;
+    std::int32_t heightPx = 0, row = 0, column = 0;
+};
+ProjectedDot gProjected;
+
+void ProjectDot(const Proj& p, double lat, double lon, std::int32_t* row, std::int32_t* column) {
+    ProjectedDot& k = gProjected;
+    if (k.proj == &p && k.lat == lat && k.lon == lon && k.mercSouth == p.mercSouth && k.yScale == p.yScale &&
+        k.xScale == p.xScale && k.heightPx == p.heightPx) {
+        *row = k.row;
+        *column = k.column;
+        return;
+    }
+    p.LatLonToPixel(lat, lon, row, column);
+    k = {&p, lat, lon, p.mercSouth, p.yScale, p.xScale, p.heightPx, *row, *column};
+}
+
 // Clipped to the map area with the origin at its top-left corner, as the dots expect.
 void ClipMapImage(gfx::DrawContext& dc) {
     ClipToRect(dc, gMapRect.left, gMapRect.top, gMapRect.right, gMapRect.bottom, true);
@@ -171,7 +192,7 @@ void PrefetchEventDot(childMap& pane, const QuakeRecord& q) {
     const gfx::Surface* image = pane.mapImageSurface();
     if (!mask || !image) return;
     std::int32_t x = 0, y = 0;
-    pane.LatLonToPixel(MasToDegrees(q.latitude), Proj::LonOffset(MasToDegrees(q.longitude), gWestEdge), &y, &x);
+    ProjectDot(pane, MasToDegrees(q.latitude), Proj::LonOffset(MasToDegrees(q.longitude), gWestEdge), &y, &x);
     if (!mask->bounds().contains({x, y})) return;
     __builtin_prefetch(mask->row(y) + x);
     const gfx::Point o = MapOrigin();
@@ -218,7 +239,7 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
     std::int32_t x = 0, y = 0;
     std::int32_t sx = 0, sy = 0;
     if (gMapView) {
-        LatLonToPixel(r.latitude, r.longitude, &y, &x);
+        ProjectDot(*this, r.latitude, r.longitude, &y, &x);
         if (auto box = LegendBox(*this)) {
             const gfx::Point o = MapOrigin();
             const int l = x - radius + o.x, t = y - radius + o.y, rt = x + radius + o.x, b = y + radius + o.y;

@@ -278,9 +278,9 @@ TEST_F(QuakeSymbols, ALoneLastingPixelDamagesTheScreenThere) {
 // screen, map image and screen damage after every dot.
 TEST_F(QuakeSymbols, APrefetchChangesNothing) {
     const QuakeRecord records[] = {
-        Quake(0, 20, 10, 3),    Quake(0, 20, 260, 6),  Quake(-10, 0, 5, 5),  Quake(10, 40, 5, 5),
-        Quake(9.99, 39.99, 600, 8), Quake(-60, 20, 5, 5), Quake(0, 120, 5, 5), Quake(89.9, -179.9, 5, 5),
-        Quake(0, -0.001, 5, 5), Quake(5, 10, 5, 3),
+        Quake(0, 20, 10, 3),       Quake(0, 20, 260, 6),   Quake(-10, 0, 5, 5),        Quake(10, 40, 5, 5),
+        Quake(9.99, 39.99, 600, 8), Quake(-60, 20, 5, 5),   Quake(0, 120, 5, 5),        Quake(89.9, -179.9, 5, 5),
+        Quake(0, -0.001, 5, 5),    Quake(5, 10, 5, 3),
     };
     struct Seen {
         std::vector<std::uint32_t> screen, image;
@@ -291,7 +291,9 @@ TEST_F(QuakeSymbols, APrefetchChangesNothing) {
         childMap& pane = Pane();
         pane.backBuffer().ClearDamage();
         std::vector<Seen> seen;
-        auto look = [&] { return Seen{Pixels(pane.backBuffer()), Pixels(*pane.mapImageSurface()), pane.backBuffer().damageRects()}; };
+        auto look = [&] {
+            return Seen{Pixels(pane.backBuffer()), Pixels(*pane.mapImageSurface()), pane.backBuffer().damageRects()};
+        };
         for (const QuakeRecord& q : records) {
             if (prefetch) {
                 const Seen before = look();
@@ -309,6 +311,25 @@ TEST_F(QuakeSymbols, APrefetchChangesNothing) {
     const std::vector<Seen> plain = replay(false), ahead = replay(true);
     ASSERT_EQ(plain.size(), ahead.size());
     for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(plain[i] == ahead[i]) << i;
+}
+
+// A view drawn again at other bounds between the prefetch and the dot: the
+// dot lands where the new projection puts it.
+TEST_F(QuakeSymbols, ADotPrefetchedBeforeTheViewChangedLandsByTheNewView) {
+    childMap& pane = Pane();
+    const QuakeRecord q = Quake(5, 30, 10, 3);
+    PrefetchEventDot(pane, q);
+    const gfx::Point old = At(pane, 5, 30);
+    gMapNorth = 30;
+    gMapEast = 60;
+    pane.RenderView();
+    const gfx::Point now = At(pane, 5, 30);
+    ASSERT_NE(now, old);
+    QuakeDisplayRecord r;
+    r.quake = q;
+    pane.DrawEventDot(r, false);
+    EXPECT_EQ(Image(pane, now), ColorOf(gDepthColors[0]));
+    EXPECT_EQ(Image(pane, old), kMapBlack);
 }
 
 TEST_F(QuakeSymbols, KeepMakesTheDotPermanentAfterOneStep) {
