@@ -12,7 +12,6 @@
 
 #include "core/config.h"
 #include "core/helpers.h"
-#include "core/number_text.h"
 #include "core/record_file.h"
 #include "core/view.h"
 #include "platform/sys/files.h"
@@ -40,7 +39,14 @@ public:
     void EndLine() {
         if (open()) Put('\n');
     }
-    void Fixed(double v, int width, int precision) { text_ += FormatFixed(v, precision, width); }
+    // FormatFixed's text, written in place: a dump has a few numbers per point.
+    void Fixed(double v, int width, int precision) {
+        char digits[400];
+        const auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, precision);
+        const std::size_t n = r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - digits) : 0;
+        if (width > 0 && n < static_cast<std::size_t>(width)) text_.append(static_cast<std::size_t>(width) - n, ' ');
+        text_.append(digits, n);
+    }
     void Number(int v, int width) {
         char digits[16];
         const auto r = std::to_chars(digits, digits + sizeof digits, v);
