@@ -130,13 +130,7 @@ std::optional<DrawContext::Paint> DrawContext::BrushPaint(const Brush& b) {
     return std::nullopt;
 }
 
-void DrawContext::MarkDamage(int y, int x0, int x1) { MarkDamage(Rect{x0, y, x1, y + 1}); }
-
-void DrawContext::MarkDamage(const Rect& r) {
-    if (batching_) {
-        batch_ = batch_.united(r);
-        return;
-    }
+void DrawContext::MarkTargetDamage(const Rect& r) {
     if (surface_) surface_->MarkDamaged(r);
     else mask_->MarkDamaged(r);
 }
@@ -298,6 +292,10 @@ void DrawContext::DrawShape(const Rect& box, RowFn rowOf) {
     }
     if (state_.pen.style == PenStyle::None) return;
     int w = penWidth();
+    // A one-pixel solid pen of the fill's colour: its ring lies within the fill.
+    const std::optional<Paint> fill = BrushPaint(state_.brush);
+    if (w == 1 && state_.pen.style == PenStyle::Solid && fill && !fill->tile && fill->color == state_.pen.color)
+        return;
     Rect outer = box.inflated((w - 1) / 2, (w - 1) / 2);
     Rect inner = box.inflated(-(w / 2), -(w / 2));
     bool dotted = state_.pen.style == PenStyle::Dotted && w == 1;

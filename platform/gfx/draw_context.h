@@ -201,8 +201,13 @@ private:
     // Device pixels, clipped here.
     void FillSpan(int y, int x0, int x1, const Paint& paint);
     void Plot(Point device, const Paint& paint) { FillSpan(device.y, device.x, device.x + 1, paint); }
-    void MarkDamage(int y, int x0, int x1);
-    void MarkDamage(const Rect& r);
+    void MarkDamage(int y, int x0, int x1) { MarkDamage(Rect{x0, y, x1, y + 1}); }
+    // Inline: a shape marks each of its spans into the batch.
+    void MarkDamage(const Rect& r) {
+        if (batching_) batch_ = batch_.united(r);
+        else MarkTargetDamage(r);
+    }
+    void MarkTargetDamage(const Rect& r);
     // A shape's spans touch, so the damage list would join them into their
     // bounding rectangle one span at a time; a batch marks that rectangle once.
     class DamageBatch {

@@ -34,8 +34,8 @@ Offsets OffsetsWithin(int start, int sign, int lo, int hi) {
 int ClampCoord(long long v) { return static_cast<int>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit)); }
 Point ClampPoint(Point p) { return {ClampCoord(p.x), ClampCoord(p.y)}; }
 
-LineSteps::LineSteps(Point from, Point to) : from_(ClampPoint(from)) {
-    to = ClampPoint(to);
+LineSteps::LineSteps(Point from, Point to) : from_(ClampPoint(from)), to_(ClampPoint(to)) {
+    to = to_;
     int dx = to.x - from_.x;
     int dy = to.y - from_.y;
     xMajor_ = std::abs(dx) >= std::abs(dy);
@@ -54,6 +54,9 @@ long long LineSteps::Minor(int i) const {
 }
 
 Point LineSteps::At(int i) const {
+    // The ends, asked for at every clip test, without dividing.
+    if (i == 0) return from_;
+    if (i == count_) return to_;
     int major = i * sMajor_;
     int minor = static_cast<int>(Minor(i)) * sMinor_;
     return xMajor_ ? Point{from_.x + major, from_.y + minor} : Point{from_.x + minor, from_.y + major};

@@ -32,8 +32,8 @@ public:
         if (first >= last) return;
         const long long den = 2LL * dMajor_;
         const long long step = 2LL * dMinor_;
-        long long q = 0, r = 0;
-        if (den != 0) {
+        long long q = 0, r = dMajor_;  // from the start: nothing to divide
+        if (den != 0 && first != 0) {
             const long long num = first * step + dMajor_;
             q = num / den;
             r = num % den;
@@ -53,6 +53,7 @@ public:
 private:
     long long Minor(int i) const;
     Point from_;
+    Point to_;
     int count_ = 0;
     int dMajor_ = 0;
     int dMinor_ = 0;

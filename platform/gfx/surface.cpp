@@ -1,10 +1,49 @@
 #include "platform/gfx/surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <utility>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace platform::gfx {
+
+namespace detail {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}  // namespace
+
+// Below a few huge pages the allocator's own zeroed memory serves (mapped 0).
+void* AllocateZeroed(std::size_t bytes, std::size_t* mapped) {
+    *mapped = 0;
+    if (bytes < 2 * kHugePage) return std::calloc(bytes, 1);
+    const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    // Mapped with a huge page of slack, then cut to a huge page boundary.
+    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (const std::size_t tail = start + kHugePage - aligned) ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* p = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    (void)::madvise(p, size, MADV_HUGEPAGE);
+#endif
+    *mapped = size;
+    return p;
+}
+
+void ReleaseZeroed(void* p, std::size_t mapped) {
+    if (!p) return;
+    if (mapped) ::munmap(p, mapped);
+    else std::free(p);
+}
+
+}  // namespace detail
+
 namespace {
 
 bool SizeAllowed(int width, int height) {

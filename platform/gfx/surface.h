@@ -15,16 +15,26 @@
 
 namespace platform::gfx {
 
-// Pixel memory from the allocator's zeroed pages: a large store filled with
-// zeros costs nothing until it is written, so a window that never draws holds
-// no memory for its buffer.
+namespace detail {
+// Zeroed memory for `bytes`; `*mapped` gets what ReleaseZeroed must be told.
+// A store as large as a window's comes in huge pages: the kernel then zeroes
+// it a few faults at a time instead of one fault per 4 KiB page.
+void* AllocateZeroed(std::size_t bytes, std::size_t* mapped);
+void ReleaseZeroed(void* p, std::size_t mapped);
+}  // namespace detail
+
+// Pixel memory from zeroed pages: a large store filled with zeros costs
+// nothing until it is written, so a window that never draws holds no memory
+// for its buffer.
 template <class T>
 class PixelStore {
 public:
     PixelStore() = default;
     // False when memory runs out.
     bool Allocate(std::size_t count, T fill) {
-        data_.reset(static_cast<T*>(std::calloc(count ? count : 1, sizeof(T))));
+        std::size_t mapped = 0;
+        T* p = static_cast<T*>(detail::AllocateZeroed((count ? count : 1) * sizeof(T), &mapped));
+        data_ = std::unique_ptr<T[], Free>(p, Free{mapped});
         if (!data_) return false;
         if (fill != T{}) std::fill_n(data_.get(), count, fill);
         return true;
@@ -35,7 +45,8 @@ public:
 
 private:
     struct Free {
-        void operator()(T* p) const { std::free(p); }
+        std::size_t mapped = 0;
+        void operator()(T* p) const { detail::ReleaseZeroed(p, mapped); }
     };
     std::unique_ptr<T[], Free> data_;
 };

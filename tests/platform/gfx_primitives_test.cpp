@@ -492,3 +492,44 @@ TEST(GfxPolygon, ScannedRowsAreTheCentresInsideForFewAndManyEdges) {
         }
     }
 }
+
+// A pen of the brush's colour draws nothing the fill has not drawn, and marks
+// no other damage, whatever the shape, size, clip and pen: the same shape drawn
+// as its fill and then its outline must leave the same pixels and damage.
+TEST(GfxShapes, PenOfTheFillsColourAddsNothingToTheFill) {
+    const Color ink = Color::FromValue(0x3070D0);
+    struct Case {
+        Rect box;
+        Pen pen;
+        bool shapedClip;
+    };
+    const std::vector<Case> cases = {
+        {{2, 2, 3, 3}, Pen::Solid(ink), false},     {{2, 2, 4, 9}, Pen::Solid(ink), false},
+        {{1, 3, 18, 12}, Pen::Solid(ink), false},   {{-4, -3, 9, 7}, Pen::Solid(ink), false},
+        {{3, 2, 16, 15}, Pen::Solid(ink), true},    {{3, 2, 16, 15}, Pen::Solid(ink, 3), false},
+        {{3, 2, 16, 15}, Pen::Dotted(ink), false},  {{5, 5, 5, 9}, Pen::Solid(ink), false},
+    };
+    for (const Case& c : cases)
+        for (bool ellipse : {false, true}) {
+            auto draw = [&](DrawContext& dc, const Pen& pen, const Brush& brush) {
+                dc.SetPen(pen);
+                dc.SetBrush(brush);
+                if (ellipse) dc.Ellipse(c.box);
+                else dc.Rectangle(c.box);
+            };
+            auto once = Surface::Create(20, 16);
+            auto twice = Surface::Create(20, 16);
+            DrawContext a(*once), b(*twice);
+            const Point diamond[] = {{10, 0}, {19, 8}, {10, 15}, {1, 8}};
+            if (c.shapedClip)
+                for (DrawContext* dc : {&a, &b}) dc->SetClip(diamond);
+            draw(a, c.pen, Brush::Solid(ink));
+            draw(b, Pen::None(), Brush::Solid(ink));
+            draw(b, c.pen, Brush::Hollow());
+            SCOPED_TRACE(::testing::Message() << (ellipse ? "ellipse " : "rectangle ") << c.box.left << "," << c.box.top
+                                              << " " << c.box.right << "," << c.box.bottom << " pen " << c.pen.width);
+            EXPECT_EQ(once->damage(), twice->damage());
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 20; ++x) ASSERT_EQ(once->At(x, y), twice->At(x, y)) << x << "," << y;
+        }
+}
