@@ -428,4 +428,172 @@ bool SavePng(int width, int height, const RgbaRowSource& row, const std::string&
     return SavePngRows(path, width, height, PngRows::Rgba, rows, error);
 }
 
+
+// The PNG is written here rather than through libpng: the zlib stream is the
+// kept bands' raw deflate data one after another, each ended on a byte by a
+// sync flush, then an empty final block and the checksum combined from the
+// bands'. Only changed bands cost compression and checksums.
+struct RgbaPngFrames::State {
+    struct Band {
+        std::vector<std::uint8_t> deflated;
+        uLong adler = 1;
+        z_off_t length = 0;
+        bool valid = false;
+    };
+    z_stream z{};
+    bool zReady = false;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> source;  // the rows the bands were made from
+    std::vector<Band> bands;
+    std::vector<std::uint8_t> raw;  // one band's filtered rows
+
+    ~State() {
+        if (zReady) deflateEnd(&z);
+    }
+
+    // The fastest zlib level with run-length matching, as for every PNG here.
+    bool Deflate(Band& band, std::size_t length) {
+        if (!zReady) {
+            if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
+            zReady = true;
+        } else if (deflateReset(&z) != Z_OK) {
+            return false;
+        }
+        band.deflated.resize(deflateBound(&z, static_cast<uLong>(length)) + 16);
+        z.next_in = raw.data();
+        z.avail_in = static_cast<uInt>(length);
+        z.next_out = band.deflated.data();
+        z.avail_out = static_cast<uInt>(band.deflated.size());
+        int rc = Z_OK;
+        for (;;) {
+            rc = deflate(&z, Z_SYNC_FLUSH);
+            if (rc != Z_OK || z.avail_out != 0) break;
+            const std::size_t used = band.deflated.size();
+            band.deflated.resize(used * 2);
+            z.next_out = band.deflated.data() + used;
+            z.avail_out = static_cast<uInt>(band.deflated.size() - used);
+        }
+        if (rc != Z_OK || z.avail_in != 0) return false;
+        band.deflated.resize(band.deflated.size() - z.avail_out);
+        band.adler = adler32(1L, raw.data(), static_cast<uInt>(length));
+        band.length = static_cast<z_off_t>(length);
+        return true;
+    }
+};
+
+RgbaPngFrames::RgbaPngFrames(Convert convert, int bandRows)
+    : convert_(convert), bandRows_(std::max(bandRows, 1)), state_(std::make_unique<State>()) {}
+
+RgbaPngFrames::~RgbaPngFrames() = default;
+
+namespace {
+
+void PutBig32(std::uint8_t* out, std::uint32_t v) {
+    out[0] = static_cast<std::uint8_t>(v >> 24);
+    out[1] = static_cast<std::uint8_t>(v >> 16);
+    out[2] = static_cast<std::uint8_t>(v >> 8);
+    out[3] = static_cast<std::uint8_t>(v);
+}
+
+}  // namespace
+
+bool RgbaPngFrames::Save(const Surface& image, const std::string& path, ImageError* error) {
+    bandsCompressed_ = 0;
+    const int width = image.width(), height = image.height();
+    if (width <= 0 || height <= 0) {
+        Fail(error, ImageFault::CannotWrite, "empty image");
+        return false;
+    }
+    State& st = *state_;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t rowBytes = 1 + 4 * w;
+    // A row of more than 4 GiB could not be counted by zlib in one call.
+    if (rowBytes * static_cast<std::size_t>(bandRows_) > 0xFFFFFFFFu) {
+        Fail(error, ImageFault::CannotWrite, "rows too wide");
+        return false;
+    }
+    if (width != st.width || height != st.height) {
+        st.width = width;
+        st.height = height;
+        st.source.assign(w * static_cast<std::size_t>(height), 0);
+        st.bands.assign(static_cast<std::size_t>((height + bandRows_ - 1) / bandRows_), State::Band{});
+    }
+    for (std::size_t b = 0; b < st.bands.size(); ++b) {
+        State::Band& band = st.bands[b];
+        const int y0 = static_cast<int>(b) * bandRows_;
+        const int y1 = std::min(height, y0 + bandRows_);
+        bool same = band.valid;
+        for (int y = y0; y < y1 && same; ++y)
+            same = std::memcmp(image.row(y), &st.source[static_cast<std::size_t>(y) * w], 4 * w) == 0;
+        if (same) continue;
+        band.valid = false;
+        st.raw.resize(rowBytes * static_cast<std::size_t>(y1 - y0));
+        for (int y = y0; y < y1; ++y) {
+            std::memcpy(&st.source[static_cast<std::size_t>(y) * w], image.row(y), 4 * w);
+            std::uint8_t* out = &st.raw[rowBytes * static_cast<std::size_t>(y - y0)];
+            out[0] = 0;  // no filter
+            static_assert(sizeof(RgbaPixel) == 4 && alignof(RgbaPixel) == 1, "RGBA pixels are bytes in order");
+            convert_(image.row(y), width, reinterpret_cast<RgbaPixel*>(out + 1));
+        }
+        if (!st.Deflate(band, st.raw.size())) {
+            Fail(error, ImageFault::OutOfMemory, "cannot compress");
+            return false;
+        }
+        band.valid = true;
+        ++bandsCompressed_;
+    }
+
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::uint8_t ihdr[8 + 13 + 4] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    PutBig32(ihdr + 8, static_cast<std::uint32_t>(width));
+    PutBig32(ihdr + 12, static_cast<std::uint32_t>(height));
+    ihdr[16] = 8;  // bits per sample
+    ihdr[17] = 6;  // RGBA; compression, filter and interlace stay 0
+    PutBig32(ihdr + 21, static_cast<std::uint32_t>(crc32(0L, ihdr + 4, 4 + 13)));
+
+    // zlib header of level 1, then the final empty fixed block after the bands.
+    const std::uint8_t zHead[2] = {0x78, 0x01};
+    std::uint8_t zTail[2 + 4] = {0x03, 0x00};
+    uLong adler = 1;
+    std::size_t idatLength = sizeof zHead + sizeof zTail;
+    for (const State::Band& band : st.bands) {
+        adler = adler32_combine(adler, band.adler, band.length);
+        idatLength += band.deflated.size();
+    }
+    PutBig32(zTail + 2, static_cast<std::uint32_t>(adler));
+    if (idatLength > 0x7FFFFFFFu) {
+        Fail(error, ImageFault::CannotWrite, "image data too large for one chunk");
+        return false;
+    }
+    std::uint8_t idatHead[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+    PutBig32(idatHead, static_cast<std::uint32_t>(idatLength));
+    uLong crc = crc32(0L, idatHead + 4, 4);
+    crc = crc32(crc, zHead, sizeof zHead);
+    for (const State::Band& band : st.bands)
+        crc = crc32(crc, band.deflated.data(), static_cast<uInt>(band.deflated.size()));
+    crc = crc32(crc, zTail, sizeof zTail);
+    std::uint8_t idatCrc[4];
+    PutBig32(idatCrc, static_cast<std::uint32_t>(crc));
+    static const std::uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Fail(error, ImageFault::CannotWrite, "cannot open " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    const auto put = [&](const void* data, std::size_t size) { return std::fwrite(data, 1, size, file) == size; };
+    bool ok = put(kSignature, sizeof kSignature) && put(ihdr, sizeof ihdr) && put(idatHead, sizeof idatHead) &&
+              put(zHead, sizeof zHead);
+    for (std::size_t b = 0; ok && b < st.bands.size(); ++b) ok = put(st.bands[b].deflated.data(), st.bands[b].deflated.size());
+    ok = ok && put(zTail, sizeof zTail) && put(idatCrc, sizeof idatCrc) && put(kEnd, sizeof kEnd);
+    const int saved = errno;
+    if (std::fclose(file) != 0 || !ok) {
+        std::remove(path.c_str());
+        Fail(error, ImageFault::CannotWrite, "cannot write " + path + ": " + std::strerror(ok ? errno : saved));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform::gfx

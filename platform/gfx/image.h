@@ -60,6 +60,31 @@ using RgbaRowSource = std::function<const RgbaPixel*(int y)>;
 [[nodiscard]] bool SavePng(int width, int height, const RgbaRowSource& row, const std::string& path,
                            ImageError* error = nullptr);
 
+// RGBA PNG files of one picture written again and again, as a display's
+// frames: each band of rows is kept compressed beside the source rows it came
+// from, so a frame compresses only the bands whose rows changed, and an
+// unchanged frame is written from what is kept. convert turns a source row
+// into RGBA pixels and must give the same pixels for the same words.
+class RgbaPngFrames {
+public:
+    using Convert = void (*)(const std::uint32_t* in, int width, RgbaPixel* out);
+    explicit RgbaPngFrames(Convert convert, int bandRows = 16);
+    ~RgbaPngFrames();
+    RgbaPngFrames(const RgbaPngFrames&) = delete;
+    RgbaPngFrames& operator=(const RgbaPngFrames&) = delete;
+
+    [[nodiscard]] bool Save(const Surface& image, const std::string& path, ImageError* error = nullptr);
+    // Bands the last Save compressed anew.
+    int bandsCompressed() const { return bandsCompressed_; }
+
+private:
+    struct State;
+    Convert convert_;
+    int bandRows_;
+    int bandsCompressed_ = 0;
+    std::unique_ptr<State> state_;
+};
+
 // Colour and grey JPEG files decode to RGB; a file that decodes only with
 // warnings (truncated, corrupt data) is refused.
 std::unique_ptr<Surface> LoadJpeg(const std::string& path, ImageError* error = nullptr);
