@@ -31,13 +31,14 @@ static void BM_SphereFrameImage(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereFrameImage)->Unit(benchmark::kMillisecond);
 
-// Frames are written in turn from two images that differ in every band of
-// rows: the whole frame is compressed each time, as the first frame is.
+// Frames are written in turn from two images that differ in every piece of
+// every row: the whole frame is compressed each time, as the first frame is.
 static void BM_WriteSphereFrame(benchmark::State& state) {
     const auto s = SphereImage();
     auto other = SphereImage();
     gfx::DrawContext dc(*other);
-    for (int y = 0; y < other->height(); y += 8) dc.SetPixel({(y * 31) % other->width(), y}, gfx::Color{0, 90, 255});
+    for (int y = 0; y < other->height(); ++y)
+        for (int x = y % 7; x < other->width(); x += 64) dc.SetPixel({x, y}, gfx::Color{0, 90, 255});
     const std::string name = (std::filesystem::temp_directory_path() / "kestrune-bench-frame.png").string();
     bool odd = false;
     for (auto _ : state) {

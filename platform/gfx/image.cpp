@@ -430,11 +430,11 @@ bool SavePng(int width, int height, const RgbaRowSource& row, const std::string&
 
 
 // The PNG is written here rather than through libpng: the zlib stream is the
-// kept bands' raw deflate data one after another, each ended on a byte by a
+// kept pieces' raw deflate data one after another, each ended on a byte by a
 // sync flush, then an empty final block and the checksum combined from the
-// bands'. Only changed bands cost compression and checksums.
+// pieces'. Only changed pieces cost compression and checksums.
 struct RgbaPngFrames::State {
-    struct Band {
+    struct Piece {
         std::vector<std::uint8_t> deflated;
         uLong adler = 1;
         z_off_t length = 0;
@@ -444,46 +444,50 @@ struct RgbaPngFrames::State {
     bool zReady = false;
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> source;  // the rows the bands were made from
-    std::vector<Band> bands;
-    std::vector<std::uint8_t> raw;  // one band's filtered rows
+    std::vector<std::uint32_t> source;  // the pixels the pieces were made from
+    std::vector<Piece> pieces;          // row by row, left to right
+    std::vector<std::uint8_t> raw;      // one piece's bytes as the PNG filters them
+    std::vector<std::uint8_t> out;      // and compressed
 
     ~State() {
         if (zReady) deflateEnd(&z);
     }
 
     // The fastest zlib level with run-length matching, as for every PNG here.
-    bool Deflate(Band& band, std::size_t length) {
+    // Run-length matching never looks at the hash table, so a small one is
+    // enough, and it is what each piece's reset clears.
+    bool Deflate(Piece& piece) {
         if (!zReady) {
-            if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
+            if (deflateInit2(&z, 1, Z_DEFLATED, -15, 5, Z_RLE) != Z_OK) return false;
             zReady = true;
         } else if (deflateReset(&z) != Z_OK) {
             return false;
         }
-        band.deflated.resize(deflateBound(&z, static_cast<uLong>(length)) + 16);
+        out.resize(std::max<std::size_t>(out.size(), deflateBound(&z, static_cast<uLong>(raw.size())) + 16));
         z.next_in = raw.data();
-        z.avail_in = static_cast<uInt>(length);
-        z.next_out = band.deflated.data();
-        z.avail_out = static_cast<uInt>(band.deflated.size());
+        z.avail_in = static_cast<uInt>(raw.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
         int rc = Z_OK;
         for (;;) {
             rc = deflate(&z, Z_SYNC_FLUSH);
             if (rc != Z_OK || z.avail_out != 0) break;
-            const std::size_t used = band.deflated.size();
-            band.deflated.resize(used * 2);
-            z.next_out = band.deflated.data() + used;
-            z.avail_out = static_cast<uInt>(band.deflated.size() - used);
+            const std::size_t used = out.size();
+            out.resize(used * 2);
+            z.next_out = out.data() + used;
+            z.avail_out = static_cast<uInt>(out.size() - used);
         }
         if (rc != Z_OK || z.avail_in != 0) return false;
-        band.deflated.resize(band.deflated.size() - z.avail_out);
-        band.adler = adler32(1L, raw.data(), static_cast<uInt>(length));
-        band.length = static_cast<z_off_t>(length);
+        // Copied out so that each piece holds only its own few bytes.
+        piece.deflated.assign(out.begin(), out.end() - z.avail_out);
+        piece.adler = adler32(1L, raw.data(), static_cast<uInt>(raw.size()));
+        piece.length = static_cast<z_off_t>(raw.size());
         return true;
     }
 };
 
-RgbaPngFrames::RgbaPngFrames(Convert convert, int bandRows)
-    : convert_(convert), bandRows_(std::max(bandRows, 1)), state_(std::make_unique<State>()) {}
+RgbaPngFrames::RgbaPngFrames(Convert convert, int piecePixels)
+    : convert_(convert), piecePixels_(std::clamp(piecePixels, 1, 1 << 24)), state_(std::make_unique<State>()) {}
 
 RgbaPngFrames::~RgbaPngFrames() = default;
 
@@ -499,7 +503,7 @@ void PutBig32(std::uint8_t* out, std::uint32_t v) {
 }  // namespace
 
 bool RgbaPngFrames::Save(const Surface& image, const std::string& path, ImageError* error) {
-    bandsCompressed_ = 0;
+    piecesCompressed_ = 0;
     const int width = image.width(), height = image.height();
     if (width <= 0 || height <= 0) {
         Fail(error, ImageFault::CannotWrite, "empty image");
@@ -507,41 +511,36 @@ bool RgbaPngFrames::Save(const Surface& image, const std::string& path, ImageErr
     }
     State& st = *state_;
     const std::size_t w = static_cast<std::size_t>(width);
-    const std::size_t rowBytes = 1 + 4 * w;
-    // A row of more than 4 GiB could not be counted by zlib in one call.
-    if (rowBytes * static_cast<std::size_t>(bandRows_) > 0xFFFFFFFFu) {
-        Fail(error, ImageFault::CannotWrite, "rows too wide");
-        return false;
-    }
+    const int perRow = (width - 1) / piecePixels_ + 1;
     if (width != st.width || height != st.height) {
         st.width = width;
         st.height = height;
         st.source.assign(w * static_cast<std::size_t>(height), 0);
-        st.bands.assign(static_cast<std::size_t>((height + bandRows_ - 1) / bandRows_), State::Band{});
+        st.pieces.assign(static_cast<std::size_t>(perRow) * height, State::Piece{});
     }
-    for (std::size_t b = 0; b < st.bands.size(); ++b) {
-        State::Band& band = st.bands[b];
-        const int y0 = static_cast<int>(b) * bandRows_;
-        const int y1 = std::min(height, y0 + bandRows_);
-        bool same = band.valid;
-        for (int y = y0; y < y1 && same; ++y)
-            same = std::memcmp(image.row(y), &st.source[static_cast<std::size_t>(y) * w], 4 * w) == 0;
-        if (same) continue;
-        band.valid = false;
-        st.raw.resize(rowBytes * static_cast<std::size_t>(y1 - y0));
-        for (int y = y0; y < y1; ++y) {
-            std::memcpy(&st.source[static_cast<std::size_t>(y) * w], image.row(y), 4 * w);
-            std::uint8_t* out = &st.raw[rowBytes * static_cast<std::size_t>(y - y0)];
-            out[0] = 0;  // no filter
-            static_assert(sizeof(RgbaPixel) == 4 && alignof(RgbaPixel) == 1, "RGBA pixels are bytes in order");
-            convert_(image.row(y), width, reinterpret_cast<RgbaPixel*>(out + 1));
+    static_assert(sizeof(RgbaPixel) == 4 && alignof(RgbaPixel) == 1, "RGBA pixels are bytes in order");
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* in = image.row(y);
+        std::uint32_t* kept = &st.source[static_cast<std::size_t>(y) * w];
+        for (int p = 0; p < perRow; ++p) {
+            State::Piece& piece = st.pieces[static_cast<std::size_t>(y) * perRow + p];
+            const int x0 = p * piecePixels_;
+            const int n = std::min(width - x0, piecePixels_);
+            const std::size_t bytes = 4 * static_cast<std::size_t>(n);
+            if (piece.valid && std::memcmp(in + x0, kept + x0, bytes) == 0) continue;
+            piece.valid = false;
+            std::memcpy(kept + x0, in + x0, bytes);
+            const std::size_t lead = p == 0 ? 1 : 0;  // a row opens with its filter: none
+            st.raw.resize(lead + bytes);
+            st.raw[0] = 0;
+            convert_(in + x0, n, reinterpret_cast<RgbaPixel*>(st.raw.data() + lead));
+            if (!st.Deflate(piece)) {
+                Fail(error, ImageFault::OutOfMemory, "cannot compress");
+                return false;
+            }
+            piece.valid = true;
+            ++piecesCompressed_;
         }
-        if (!st.Deflate(band, st.raw.size())) {
-            Fail(error, ImageFault::OutOfMemory, "cannot compress");
-            return false;
-        }
-        band.valid = true;
-        ++bandsCompressed_;
     }
 
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -552,14 +551,14 @@ bool RgbaPngFrames::Save(const Surface& image, const std::string& path, ImageErr
     ihdr[17] = 6;  // RGBA; compression, filter and interlace stay 0
     PutBig32(ihdr + 21, static_cast<std::uint32_t>(crc32(0L, ihdr + 4, 4 + 13)));
 
-    // zlib header of level 1, then the final empty fixed block after the bands.
+    // zlib header of level 1, then the final empty fixed block after the pieces.
     const std::uint8_t zHead[2] = {0x78, 0x01};
     std::uint8_t zTail[2 + 4] = {0x03, 0x00};
     uLong adler = 1;
     std::size_t idatLength = sizeof zHead + sizeof zTail;
-    for (const State::Band& band : st.bands) {
-        adler = adler32_combine(adler, band.adler, band.length);
-        idatLength += band.deflated.size();
+    for (const State::Piece& piece : st.pieces) {
+        adler = adler32_combine(adler, piece.adler, piece.length);
+        idatLength += piece.deflated.size();
     }
     PutBig32(zTail + 2, static_cast<std::uint32_t>(adler));
     if (idatLength > 0x7FFFFFFFu) {
@@ -570,8 +569,8 @@ bool RgbaPngFrames::Save(const Surface& image, const std::string& path, ImageErr
     PutBig32(idatHead, static_cast<std::uint32_t>(idatLength));
     uLong crc = crc32(0L, idatHead + 4, 4);
     crc = crc32(crc, zHead, sizeof zHead);
-    for (const State::Band& band : st.bands)
-        crc = crc32(crc, band.deflated.data(), static_cast<uInt>(band.deflated.size()));
+    for (const State::Piece& piece : st.pieces)
+        crc = crc32(crc, piece.deflated.data(), static_cast<uInt>(piece.deflated.size()));
     crc = crc32(crc, zTail, sizeof zTail);
     std::uint8_t idatCrc[4];
     PutBig32(idatCrc, static_cast<std::uint32_t>(crc));
@@ -585,7 +584,8 @@ bool RgbaPngFrames::Save(const Surface& image, const std::string& path, ImageErr
     const auto put = [&](const void* data, std::size_t size) { return std::fwrite(data, 1, size, file) == size; };
     bool ok = put(kSignature, sizeof kSignature) && put(ihdr, sizeof ihdr) && put(idatHead, sizeof idatHead) &&
               put(zHead, sizeof zHead);
-    for (std::size_t b = 0; ok && b < st.bands.size(); ++b) ok = put(st.bands[b].deflated.data(), st.bands[b].deflated.size());
+    for (std::size_t i = 0; ok && i < st.pieces.size(); ++i)
+        ok = put(st.pieces[i].deflated.data(), st.pieces[i].deflated.size());
     ok = ok && put(zTail, sizeof zTail) && put(idatCrc, sizeof idatCrc) && put(kEnd, sizeof kEnd);
     const int saved = errno;
     if (std::fclose(file) != 0 || !ok) {

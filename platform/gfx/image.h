@@ -61,27 +61,27 @@ using RgbaRowSource = std::function<const RgbaPixel*(int y)>;
                            ImageError* error = nullptr);
 
 // RGBA PNG files of one picture written again and again, as a display's
-// frames: each band of rows is kept compressed beside the source rows it came
-// from, so a frame compresses only the bands whose rows changed, and an
-// unchanged frame is written from what is kept. convert turns a source row
-// into RGBA pixels and must give the same pixels for the same words.
+// frames: each piece of a row (piecePixels pixels) is kept compressed beside
+// the source pixels it came from, so a frame compresses only the pieces that
+// changed, and an unchanged frame is written from what is kept. convert turns
+// source pixels into RGBA and must give the same pixels for the same words.
 class RgbaPngFrames {
 public:
     using Convert = void (*)(const std::uint32_t* in, int width, RgbaPixel* out);
-    explicit RgbaPngFrames(Convert convert, int bandRows = 16);
+    explicit RgbaPngFrames(Convert convert, int piecePixels = 1024);
     ~RgbaPngFrames();
     RgbaPngFrames(const RgbaPngFrames&) = delete;
     RgbaPngFrames& operator=(const RgbaPngFrames&) = delete;
 
     [[nodiscard]] bool Save(const Surface& image, const std::string& path, ImageError* error = nullptr);
-    // Bands the last Save compressed anew.
-    int bandsCompressed() const { return bandsCompressed_; }
+    // Pieces the last Save compressed anew.
+    int piecesCompressed() const { return piecesCompressed_; }
 
 private:
     struct State;
     Convert convert_;
-    int bandRows_;
-    int bandsCompressed_ = 0;
+    int piecePixels_;
+    int piecesCompressed_ = 0;
     std::unique_ptr<State> state_;
 };
 

@@ -150,9 +150,9 @@ TEST(GfxPng, EveryColourTypeAndDepthThroughTheSameTransforms) {
 
 // Frames written one after another from one surface that changes between
 // them: each file holds that moment's pixels whole (decoded, and checked by
-// pngcheck where it is installed), and only the bands of 8 rows that changed
-// are compressed again.
-TEST(GfxPngFrames, EachFrameHoldsItsPixelsAndOnlyChangedBandsAreCompressedAgain) {
+// pngcheck where it is installed), and only the pieces of 16 pixels of a row
+// that changed are compressed again.
+TEST(GfxPngFrames, EachFrameHoldsItsPixelsAndOnlyChangedPiecesAreCompressedAgain) {
     TempDir dir;
     const bool pngcheck = std::system("command -v pngcheck >/dev/null 2>&1") == 0;
     std::unique_ptr<Surface> s;
@@ -168,25 +168,30 @@ TEST(GfxPngFrames, EachFrameHoldsItsPixelsAndOnlyChangedBandsAreCompressedAgain)
         std::function<void()> change;
         int compressed;
     } steps[] = {
-        {"the first frame (40 x 37: 4 bands and one of 5 rows)", [&] { fresh(40, 37); }, 5},
+        {"the first frame (40 x 37: pieces of 16, 16 and 8 pixels)", [&] { fresh(40, 37); }, 3 * 37},
         {"unchanged", [] {}, 0},
-        {"one pixel in the first row", [&] { set(39, 0, Color{255, 255, 0}); }, 1},
-        {"the last row of the short band", [&] { set(0, 36, kWhite); }, 1},
-        {"a dot across the border of two bands", [&] {
-             set(20, 15, kWhite);
-             set(20, 16, kWhite);
-         }, 2},
-        {"the same dot put out again", [&] {
-             set(20, 15, kBlack);
-             set(20, 16, kBlack);
-         }, 2},
+        {"the last pixel of the first row", [&] { set(39, 0, Color{255, 255, 0}); }, 1},
+        {"the first pixel of the last row", [&] { set(0, 36, kWhite); }, 1},
+        {"a dot across the border of two pieces",
+         [&] {
+             set(15, 20, kWhite);
+             set(16, 20, kWhite);
+         },
+         2},
+        {"the same dot put out again",
+         [&] {
+             set(15, 20, kBlack);
+             set(16, 20, kBlack);
+         },
+         2},
         {"unchanged again", [] {}, 0},
-        {"a pixel in every band", [&] { for (int y = 3; y < 37; y += 8) set(y, y, Color{1, 2, 3}); }, 5},
-        {"one column wider", [&] { fresh(41, 37); }, 5},
-        {"one band high", [&] { fresh(41, 8); }, 1},
+        {"a line down the short pieces", [&] { for (int y = 0; y < 37; ++y) set(39, y, Color{1, 2, 3}); }, 37},
+        {"one column wider", [&] { fresh(41, 37); }, 3 * 37},
+        {"as wide as two whole pieces", [&] { fresh(32, 2); }, 4},
+        {"one row", [&] { fresh(41, 1); }, 3},
         {"a single pixel", [&] { fresh(1, 1); }, 1},
     };
-    RgbaPngFrames frames(TestRgba, 8);
+    RgbaPngFrames frames(TestRgba, 16);
     int n = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -194,15 +199,17 @@ TEST(GfxPngFrames, EachFrameHoldsItsPixelsAndOnlyChangedBandsAreCompressedAgain)
         const std::string name = "frame" + std::to_string(++n) + ".png";
         ImageError error;
         ASSERT_TRUE(frames.Save(*s, name, &error)) << error.message;
-        EXPECT_EQ(frames.bandsCompressed(), step.compressed);
+        EXPECT_EQ(frames.piecesCompressed(), step.compressed);
         const auto back = LoadPng(name);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->width, s->width());
         EXPECT_EQ(back->height, s->height());
         EXPECT_EQ(back->pixels, TestRgbaPixels(*s));
-        if (pngcheck) EXPECT_EQ(std::system(("pngcheck -q " + name + " >/dev/null").c_str()), 0);
-        // Kept bands are what a writer that kept nothing makes of them.
-        RgbaPngFrames whole(TestRgba, 8);
+        if (pngcheck) {
+            EXPECT_EQ(std::system(("pngcheck -q " + name + " >/dev/null").c_str()), 0);
+        }
+        // Kept pieces are what a writer that kept nothing makes of them.
+        RgbaPngFrames whole(TestRgba, 16);
         ASSERT_TRUE(whole.Save(*s, "whole.png"));
         EXPECT_EQ(std::system(("cmp -s whole.png " + name).c_str()), 0);
     }
