@@ -61,14 +61,16 @@ using RgbaRowSource = std::function<const RgbaPixel*(int y)>;
                            ImageError* error = nullptr);
 
 // RGBA PNG files of one picture written again and again, as a display's
-// frames: each piece of a row (piecePixels pixels) is kept compressed beside
-// the source pixels it came from, so a frame compresses only the pieces that
-// changed, and an unchanged frame is written from what is kept. convert turns
-// source pixels into RGBA and must give the same pixels for the same words.
+// frames: each row, in pieces of at most piecePixels, is kept compressed
+// beside the source pixels it came from, so a frame compresses only the
+// pieces that changed, and an unchanged frame is written from what is kept.
+// convert turns source pixels into RGBA and must give the same pixels for the
+// same words. Whole rows of the sphere image measured fastest (fewer pieces to
+// compare and join) and give the smallest files.
 class RgbaPngFrames {
 public:
     using Convert = void (*)(const std::uint32_t* in, int width, RgbaPixel* out);
-    explicit RgbaPngFrames(Convert convert, int piecePixels = 1024);
+    explicit RgbaPngFrames(Convert convert, int piecePixels = 2048);
     ~RgbaPngFrames();
     RgbaPngFrames(const RgbaPngFrames&) = delete;
     RgbaPngFrames& operator=(const RgbaPngFrames&) = delete;
