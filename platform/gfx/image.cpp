@@ -448,6 +448,7 @@ struct RgbaPngFrames::State {
     std::vector<Piece> pieces;          // row by row, left to right
     std::vector<std::uint8_t> raw;      // one piece's bytes as the PNG filters them
     std::vector<std::uint8_t> out;      // and compressed
+    std::vector<std::uint8_t> file;     // the whole PNG
 
     ~State() {
         if (zReady) deflateEnd(&z);
@@ -565,28 +566,35 @@ bool RgbaPngFrames::Save(const Surface& image, const std::string& path, ImageErr
         Fail(error, ImageFault::CannotWrite, "image data too large for one chunk");
         return false;
     }
+    // The file is put together in one buffer: one checksum pass over the
+    // data, one write.
+    std::vector<std::uint8_t>& out = st.file;
+    out.clear();
+    out.reserve(sizeof kSignature + sizeof ihdr + 8 + idatLength + 4 + 12);
+    const auto put = [&](const void* data, std::size_t size) {
+        out.insert(out.end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    };
+    put(kSignature, sizeof kSignature);
+    put(ihdr, sizeof ihdr);
     std::uint8_t idatHead[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
     PutBig32(idatHead, static_cast<std::uint32_t>(idatLength));
-    uLong crc = crc32(0L, idatHead + 4, 4);
-    crc = crc32(crc, zHead, sizeof zHead);
-    for (const State::Piece& piece : st.pieces)
-        crc = crc32(crc, piece.deflated.data(), static_cast<uInt>(piece.deflated.size()));
-    crc = crc32(crc, zTail, sizeof zTail);
+    put(idatHead, sizeof idatHead);
+    const std::size_t idatType = out.size() - 4;
+    put(zHead, sizeof zHead);
+    for (const State::Piece& piece : st.pieces) put(piece.deflated.data(), piece.deflated.size());
+    put(zTail, sizeof zTail);
     std::uint8_t idatCrc[4];
-    PutBig32(idatCrc, static_cast<std::uint32_t>(crc));
+    PutBig32(idatCrc, static_cast<std::uint32_t>(crc32_z(0L, out.data() + idatType, out.size() - idatType)));
+    put(idatCrc, sizeof idatCrc);
     static const std::uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    put(kEnd, sizeof kEnd);
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         Fail(error, ImageFault::CannotWrite, "cannot open " + path + ": " + std::strerror(errno));
         return false;
     }
-    const auto put = [&](const void* data, std::size_t size) { return std::fwrite(data, 1, size, file) == size; };
-    bool ok = put(kSignature, sizeof kSignature) && put(ihdr, sizeof ihdr) && put(idatHead, sizeof idatHead) &&
-              put(zHead, sizeof zHead);
-    for (std::size_t i = 0; ok && i < st.pieces.size(); ++i)
-        ok = put(st.pieces[i].deflated.data(), st.pieces[i].deflated.size());
-    ok = ok && put(zTail, sizeof zTail) && put(idatCrc, sizeof idatCrc) && put(kEnd, sizeof kEnd);
+    const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     const int saved = errno;
     if (std::fclose(file) != 0 || !ok) {
         std::remove(path.c_str());
