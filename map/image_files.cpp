@@ -2,9 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
+#include <memory>
 #include <set>
-#include <vector>
 
 #include "core/helpers.h"
 #include "map/child_map.h"
@@ -27,6 +26,8 @@ const gfx::Color kPureRed{255, 0, 0};
 
 bool sLegendWritten = false;
 std::set<std::string> sDamagedFiles;  // told once each
+// A frame differs from the last by a few dots: the last one is kept compressed.
+std::unique_ptr<gfx::RgbaPngFrames> sFrames;
 
 bool Written(bool ok, const std::string& name, const gfx::ImageError& error) {
     if (!ok) DebugLog("Image %s not written: %s", name.c_str(), error.message.c_str());
@@ -65,12 +66,8 @@ gfx::RgbaImage SphereFrameImage(const gfx::Surface& image) {
 bool WriteRgbaPng(const gfx::Surface& image, const std::string& name) {
     const std::string path = platform::ResolvePath(name);
     gfx::ImageError error;
-    std::vector<gfx::RgbaPixel> row(static_cast<std::size_t>(std::max(image.width(), 0)));
-    const auto convert = [&](int y) {
-        SphereFrameRow(image.row(y), image.width(), row.data());
-        return row.data();
-    };
-    return Written(gfx::SavePng(image.width(), image.height(), convert, path, &error), path, error);
+    if (!sFrames) sFrames = std::make_unique<gfx::RgbaPngFrames>(SphereFrameRow);
+    return Written(sFrames->Save(image, path, &error), path, error);
 }
 
 bool WriteRgbPng(const gfx::Surface& image, const std::string& name) {
@@ -142,4 +139,5 @@ void ResetImageFiles() {
     gSphereFrameCounter = 0;
     sLegendWritten = false;
     sDamagedFiles.clear();
+    sFrames.reset();
 }

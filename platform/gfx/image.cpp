@@ -428,4 +428,180 @@ bool SavePng(int width, int height, const RgbaRowSource& row, const std::string&
     return SavePngRows(path, width, height, PngRows::Rgba, rows, error);
 }
 
+
+// The PNG is written here rather than through libpng: the zlib stream is the
+// kept pieces' raw deflate data one after another, each ended on a byte by a
+// sync flush, then an empty final block and the checksum combined from the
+// pieces'. Only changed pieces cost compression and checksums.
+struct RgbaPngFrames::State {
+    struct Piece {
+        std::vector<std::uint8_t> deflated;
+        uLong adler = 1;
+        z_off_t length = 0;
+        bool valid = false;
+    };
+    z_stream z{};
+    bool zReady = false;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> source;  // the pixels the pieces were made from
+    std::vector<Piece> pieces;          // row by row, left to right
+    std::vector<std::uint8_t> raw;      // one piece's bytes as the PNG filters them
+    std::vector<std::uint8_t> out;      // and compressed
+    std::vector<std::uint8_t> file;     // the whole PNG
+
+    ~State() {
+        if (zReady) deflateEnd(&z);
+    }
+
+    // The fastest zlib level with run-length matching, as for every PNG here.
+    // Run-length matching never looks at the hash table, so a small one is
+    // enough, and it is what each piece's reset clears.
+    bool Deflate(Piece& piece) {
+        if (!zReady) {
+            if (deflateInit2(&z, 1, Z_DEFLATED, -15, 5, Z_RLE) != Z_OK) return false;
+            zReady = true;
+        } else if (deflateReset(&z) != Z_OK) {
+            return false;
+        }
+        out.resize(std::max<std::size_t>(out.size(), deflateBound(&z, static_cast<uLong>(raw.size())) + 16));
+        z.next_in = raw.data();
+        z.avail_in = static_cast<uInt>(raw.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        int rc = Z_OK;
+        for (;;) {
+            rc = deflate(&z, Z_SYNC_FLUSH);
+            if (rc != Z_OK || z.avail_out != 0) break;
+            const std::size_t used = out.size();
+            out.resize(used * 2);
+            z.next_out = out.data() + used;
+            z.avail_out = static_cast<uInt>(out.size() - used);
+        }
+        if (rc != Z_OK || z.avail_in != 0) return false;
+        // Copied out so that each piece holds only its own few bytes.
+        piece.deflated.assign(out.begin(), out.end() - z.avail_out);
+        piece.adler = adler32(1L, raw.data(), static_cast<uInt>(raw.size()));
+        piece.length = static_cast<z_off_t>(raw.size());
+        return true;
+    }
+};
+
+RgbaPngFrames::RgbaPngFrames(Convert convert, int piecePixels)
+    : convert_(convert), piecePixels_(std::clamp(piecePixels, 1, 1 << 24)), state_(std::make_unique<State>()) {}
+
+RgbaPngFrames::~RgbaPngFrames() = default;
+
+namespace {
+
+void PutBig32(std::uint8_t* out, std::uint32_t v) {
+    out[0] = static_cast<std::uint8_t>(v >> 24);
+    out[1] = static_cast<std::uint8_t>(v >> 16);
+    out[2] = static_cast<std::uint8_t>(v >> 8);
+    out[3] = static_cast<std::uint8_t>(v);
+}
+
+}  // namespace
+
+bool RgbaPngFrames::Save(const Surface& image, const std::string& path, ImageError* error) {
+    piecesCompressed_ = 0;
+    const int width = image.width(), height = image.height();
+    if (width <= 0 || height <= 0) {
+        Fail(error, ImageFault::CannotWrite, "empty image");
+        return false;
+    }
+    State& st = *state_;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const int perRow = (width - 1) / piecePixels_ + 1;
+    if (width != st.width || height != st.height) {
+        st.width = width;
+        st.height = height;
+        st.source.assign(w * static_cast<std::size_t>(height), 0);
+        st.pieces.assign(static_cast<std::size_t>(perRow) * height, State::Piece{});
+    }
+    static_assert(sizeof(RgbaPixel) == 4 && alignof(RgbaPixel) == 1, "RGBA pixels are bytes in order");
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* in = image.row(y);
+        std::uint32_t* kept = &st.source[static_cast<std::size_t>(y) * w];
+        for (int p = 0; p < perRow; ++p) {
+            State::Piece& piece = st.pieces[static_cast<std::size_t>(y) * perRow + p];
+            const int x0 = p * piecePixels_;
+            const int n = std::min(width - x0, piecePixels_);
+            const std::size_t bytes = 4 * static_cast<std::size_t>(n);
+            if (piece.valid && std::memcmp(in + x0, kept + x0, bytes) == 0) continue;
+            piece.valid = false;
+            std::memcpy(kept + x0, in + x0, bytes);
+            const std::size_t lead = p == 0 ? 1 : 0;  // a row opens with its filter: none
+            st.raw.resize(lead + bytes);
+            st.raw[0] = 0;
+            convert_(in + x0, n, reinterpret_cast<RgbaPixel*>(st.raw.data() + lead));
+            if (!st.Deflate(piece)) {
+                Fail(error, ImageFault::OutOfMemory, "cannot compress");
+                return false;
+            }
+            piece.valid = true;
+            ++piecesCompressed_;
+        }
+    }
+
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::uint8_t ihdr[8 + 13 + 4] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    PutBig32(ihdr + 8, static_cast<std::uint32_t>(width));
+    PutBig32(ihdr + 12, static_cast<std::uint32_t>(height));
+    ihdr[16] = 8;  // bits per sample
+    ihdr[17] = 6;  // RGBA; compression, filter and interlace stay 0
+    PutBig32(ihdr + 21, static_cast<std::uint32_t>(crc32(0L, ihdr + 4, 4 + 13)));
+
+    // zlib header of level 1, then the final empty fixed block after the pieces.
+    const std::uint8_t zHead[2] = {0x78, 0x01};
+    std::uint8_t zTail[2 + 4] = {0x03, 0x00};
+    uLong adler = 1;
+    std::size_t idatLength = sizeof zHead + sizeof zTail;
+    for (const State::Piece& piece : st.pieces) {
+        adler = adler32_combine(adler, piece.adler, piece.length);
+        idatLength += piece.deflated.size();
+    }
+    PutBig32(zTail + 2, static_cast<std::uint32_t>(adler));
+    if (idatLength > 0x7FFFFFFFu) {
+        Fail(error, ImageFault::CannotWrite, "image data too large for one chunk");
+        return false;
+    }
+    // The file is put together in one buffer: one checksum pass over the
+    // data, one write.
+    std::vector<std::uint8_t>& out = st.file;
+    out.clear();
+    out.reserve(sizeof kSignature + sizeof ihdr + 8 + idatLength + 4 + 12);
+    const auto put = [&](const void* data, std::size_t size) {
+        out.insert(out.end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    };
+    put(kSignature, sizeof kSignature);
+    put(ihdr, sizeof ihdr);
+    std::uint8_t idatHead[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+    PutBig32(idatHead, static_cast<std::uint32_t>(idatLength));
+    put(idatHead, sizeof idatHead);
+    const std::size_t idatType = out.size() - 4;
+    put(zHead, sizeof zHead);
+    for (const State::Piece& piece : st.pieces) put(piece.deflated.data(), piece.deflated.size());
+    put(zTail, sizeof zTail);
+    std::uint8_t idatCrc[4];
+    PutBig32(idatCrc, static_cast<std::uint32_t>(crc32_z(0L, out.data() + idatType, out.size() - idatType)));
+    put(idatCrc, sizeof idatCrc);
+    static const std::uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    put(kEnd, sizeof kEnd);
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Fail(error, ImageFault::CannotWrite, "cannot open " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    const int saved = errno;
+    if (std::fclose(file) != 0 || !ok) {
+        std::remove(path.c_str());
+        Fail(error, ImageFault::CannotWrite, "cannot write " + path + ": " + std::strerror(ok ? errno : saved));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform::gfx

@@ -60,6 +60,33 @@ using RgbaRowSource = std::function<const RgbaPixel*(int y)>;
 [[nodiscard]] bool SavePng(int width, int height, const RgbaRowSource& row, const std::string& path,
                            ImageError* error = nullptr);
 
+// RGBA PNG files of one picture written again and again, as a display's
+// frames: each row, in pieces of at most piecePixels, is kept compressed
+// beside the source pixels it came from, so a frame compresses only the
+// pieces that changed, and an unchanged frame is written from what is kept.
+// convert turns source pixels into RGBA and must give the same pixels for the
+// same words. Whole rows of the sphere image measured fastest (fewer pieces to
+// compare and join) and give the smallest files.
+class RgbaPngFrames {
+public:
+    using Convert = void (*)(const std::uint32_t* in, int width, RgbaPixel* out);
+    explicit RgbaPngFrames(Convert convert, int piecePixels = 2048);
+    ~RgbaPngFrames();
+    RgbaPngFrames(const RgbaPngFrames&) = delete;
+    RgbaPngFrames& operator=(const RgbaPngFrames&) = delete;
+
+    [[nodiscard]] bool Save(const Surface& image, const std::string& path, ImageError* error = nullptr);
+    // Pieces the last Save compressed anew.
+    int piecesCompressed() const { return piecesCompressed_; }
+
+private:
+    struct State;
+    Convert convert_;
+    int piecePixels_;
+    int piecesCompressed_ = 0;
+    std::unique_ptr<State> state_;
+};
+
 // Colour and grey JPEG files decode to RGB; a file that decodes only with
 // warnings (truncated, corrupt data) is refused.
 std::unique_ptr<Surface> LoadJpeg(const std::string& path, ImageError* error = nullptr);

@@ -59,11 +59,20 @@ TEST(SphereFrames, ColoursBecomeAlphaAndRowsStayUpright) {
     ASSERT_EQ(image.height, 2);
     for (const auto& c : cases) EXPECT_EQ(image.at(c.x, c.y), c.want) << c.x << "," << c.y;
     {
-        TempDir dir;  // the file, written row by row, holds the same pixels
+        TempDir dir;  // the file holds the same pixels, and so does the next frame after a change
         ASSERT_TRUE(WriteRgbaPng(*s, "frame.png"));
         const auto back = gfx::LoadPng("frame.png");
         ASSERT_TRUE(back);
         EXPECT_EQ(back->pixels, image.pixels);
+        dc.SetPixel({2, 1}, gfx::Color{255, 255, 0});
+        ASSERT_TRUE(WriteRgbaPng(*s, "frame2.png"));
+        const auto next = gfx::LoadPng("frame2.png");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->pixels, SphereFrameImage(*s).pixels);
+        EXPECT_EQ(next->at(2, 1), (gfx::RgbaPixel{255, 255, 0, 178}));
+        if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
+            EXPECT_EQ(std::system("pngcheck -q frame.png frame2.png >/dev/null"), 0);
+        }
     }
 
     EXPECT_EQ(SphereFrameName(1), "sos\\se0001.png");

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "../support/temp_dir.h"
 #include "gfx_pixels.h"
@@ -33,6 +36,21 @@ std::unique_ptr<Surface> Quadrants() {
 // the default 2 x 2 chroma subsampling blends neighbours.
 constexpr int kJpegTolerance = 12;
 bool Interior(int x, int y) { return x % 8 != 0 && x % 8 != 7 && y % 8 != 0 && y % 8 != 7; }
+
+// A display's colour rule stands in: alpha from the colour, so a row or band
+// out of place shows in every byte.
+void TestRgba(const std::uint32_t* in, int width, RgbaPixel* out) {
+    for (int x = 0; x < width; ++x) {
+        const Color c = Color::FromValue(in[x]);
+        out[x] = {c.red(), c.green(), c.blue(), static_cast<std::uint8_t>(c.red() ^ c.blue() ^ 0x5A)};
+    }
+}
+
+std::vector<RgbaPixel> TestRgbaPixels(const Surface& s) {
+    std::vector<RgbaPixel> out(static_cast<std::size_t>(s.width()) * s.height());
+    for (int y = 0; y < s.height(); ++y) TestRgba(s.row(y), s.width(), &out[static_cast<std::size_t>(y) * s.width()]);
+    return out;
+}
 
 bool Near(Color a, Color b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
@@ -128,6 +146,74 @@ TEST(GfxPng, EveryColourTypeAndDepthThroughTheSameTransforms) {
         EXPECT_EQ(image->height, 2) << c.file;
         EXPECT_EQ(image->pixels, c.want) << c.file;
     }
+}
+
+// Frames written one after another from one surface that changes between
+// them: each file holds that moment's pixels whole (decoded, and checked by
+// pngcheck where it is installed), and only the pieces of 16 pixels of a row
+// that changed are compressed again.
+TEST(GfxPngFrames, EachFrameHoldsItsPixelsAndOnlyChangedPiecesAreCompressedAgain) {
+    TempDir dir;
+    const bool pngcheck = std::system("command -v pngcheck >/dev/null 2>&1") == 0;
+    std::unique_ptr<Surface> s;
+    const auto fresh = [&](int width, int height) {
+        s = Surface::Create(width, height, kBlack);
+        std::uint32_t seed = 99;  // noise on the left, flat black on the right
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width / 2; ++x) s->row(y)[x] = (seed = seed * 1103515245u + 12345u) >> 8;
+    };
+    const auto set = [&](int x, int y, Color c) { s->row(y)[x] = c.value(); };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int compressed;
+    } steps[] = {
+        {"the first frame (40 x 37: pieces of 16, 16 and 8 pixels)", [&] { fresh(40, 37); }, 3 * 37},
+        {"unchanged", [] {}, 0},
+        {"the last pixel of the first row", [&] { set(39, 0, Color{255, 255, 0}); }, 1},
+        {"the first pixel of the last row", [&] { set(0, 36, kWhite); }, 1},
+        {"a dot across the border of two pieces",
+         [&] {
+             set(15, 20, kWhite);
+             set(16, 20, kWhite);
+         },
+         2},
+        {"the same dot put out again",
+         [&] {
+             set(15, 20, kBlack);
+             set(16, 20, kBlack);
+         },
+         2},
+        {"unchanged again", [] {}, 0},
+        {"a line down the short pieces", [&] { for (int y = 0; y < 37; ++y) set(39, y, Color{1, 2, 3}); }, 37},
+        {"one column wider", [&] { fresh(41, 37); }, 3 * 37},
+        {"as wide as two whole pieces", [&] { fresh(32, 2); }, 4},
+        {"one row", [&] { fresh(41, 1); }, 3},
+        {"a single pixel", [&] { fresh(1, 1); }, 1},
+    };
+    RgbaPngFrames frames(TestRgba, 16);
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::string name = "frame" + std::to_string(++n) + ".png";
+        ImageError error;
+        ASSERT_TRUE(frames.Save(*s, name, &error)) << error.message;
+        EXPECT_EQ(frames.piecesCompressed(), step.compressed);
+        const auto back = LoadPng(name);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->width, s->width());
+        EXPECT_EQ(back->height, s->height());
+        EXPECT_EQ(back->pixels, TestRgbaPixels(*s));
+        if (pngcheck) {
+            EXPECT_EQ(std::system(("pngcheck -q " + name + " >/dev/null").c_str()), 0);
+        }
+        // Kept pieces are what a writer that kept nothing makes of them.
+        RgbaPngFrames whole(TestRgba, 16);
+        ASSERT_TRUE(whole.Save(*s, "whole.png"));
+        EXPECT_EQ(std::system(("cmp -s whole.png " + name).c_str()), 0);
+    }
+    if (!pngcheck) GTEST_SKIP() << "pngcheck is not installed: the frames were decoded but not checked by it";
 }
 
 TEST(GfxJpeg, RoundTripWithinTheLossyTolerance) {
@@ -248,6 +334,18 @@ TEST(GfxImage, FailedWritesReportAndLeaveNoFile) {
     EXPECT_FALSE(SaveJpeg(*empty, "empty.jpg", 75, &error));
     EXPECT_EQ(error.fault, ImageFault::CannotWrite);
     EXPECT_FALSE(std::filesystem::exists("empty.jpg"));
+    RgbaPngFrames frames(TestRgba);
+    EXPECT_FALSE(frames.Save(*s, "missing/folder/frame.png", &error));
+    EXPECT_EQ(error.fault, ImageFault::CannotWrite);
+    EXPECT_FALSE(frames.Save(*empty, "empty.png", &error));
+    EXPECT_EQ(error.fault, ImageFault::CannotWrite);
+    EXPECT_FALSE(std::filesystem::exists("empty.png"));
+    // What failed to reach a file is still kept: the next frame is whole.
+    s->row(1)[1] = kWhite.value();
+    ASSERT_TRUE(frames.Save(*s, "frame.png", &error));
+    const auto back = LoadPng("frame.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixels, TestRgbaPixels(*s));
 }
 
 // A disk that fills up mid-file: the writers say so and leave no partial file.
@@ -285,6 +383,9 @@ TEST(GfxImage, WritesThatRunOutOfRoomAreFailures) {
     const ImageFault rgbaFault = error.fault;
     const bool jpeg = SaveJpeg(*noise, "room.jpg", 100, &error);
     const ImageFault jpegFault = error.fault;
+    RgbaPngFrames frames(TestRgba);
+    const bool frame = frames.Save(*noise, "room-frame.png", &error);
+    const ImageFault frameFault = error.fault;
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -294,5 +395,7 @@ TEST(GfxImage, WritesThatRunOutOfRoomAreFailures) {
     EXPECT_EQ(rgbaFault, ImageFault::CannotWrite);
     EXPECT_FALSE(jpeg);
     EXPECT_EQ(jpegFault, ImageFault::CannotWrite);
-    for (const char* f : {"room.png", "room-rgba.png", "room.jpg"}) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    EXPECT_FALSE(frame);
+    EXPECT_EQ(frameFault, ImageFault::CannotWrite);
+    for (const char* f : {"room.png", "room-rgba.png", "room.jpg", "room-frame.png"}) EXPECT_FALSE(std::filesystem::exists(f)) << f;
 }
