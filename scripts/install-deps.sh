@@ -27,6 +27,7 @@ test_packages=(
   clang libclang-rt-14-dev  # scripts/fuzz.sh: libFuzzer and the sanitizers
   desktop-file-utils  # desktop-file-validate checks the desktop entries
   espeak-ng sox  # tools/sounds.py: the spoken alert announcements of data/; the tests check them with soxi
+  pngcheck  # the tests check the sphere's frames with it
 )
 
 packages=("${run_packages[@]}")
