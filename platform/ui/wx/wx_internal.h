@@ -115,6 +115,9 @@ public:
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
     bool AcceptsFocus() const override { return true; }
+
+    // The window whose back buffer this canvas shows, while its peer lives.
+    const Window* shows = nullptr;
 };
 
 // A peer that shows its window's back buffer on a canvas and reports its input.
@@ -132,6 +135,8 @@ public:
 protected:
     void BindCanvas(Canvas* c, bool topLevel);
     void Paint();
+    // The part of the update region that no child canvas covers.
+    wxRegion ShownPart() const;
 
     Canvas* canvas_ = nullptr;
 
