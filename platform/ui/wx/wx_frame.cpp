@@ -87,6 +87,7 @@ public:
     void Show(bool visible) override {
         frame_->Show(visible);
         if (visible) {
+            NoFrameSyncWithoutManager(frame_->GetHandle());
             canvas_->SetFocus();
             screenSaver_.Shown(frame_);
         }

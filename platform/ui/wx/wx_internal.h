@@ -148,6 +148,10 @@ private:
     Size imageSize_{};
 };
 
+// Frame sync of a shown top-level window's paints with the window manager,
+// off when no manager could use it.
+void NoFrameSyncWithoutManager(WXWidget toplevel);
+
 // The peers of the other kinds of window, for CreatePeer.
 std::unique_ptr<WxPeer> MakeTopLevelPeer(Window& w);
 std::unique_ptr<WxPeer> MakeDialogPeer(Dialog& d);
