@@ -34,6 +34,9 @@ constexpr const char* kEndCaption = "The program ends while this box waits";
 int gPaints = 0;
 int gTicks = 0;
 bool gShownAsDrawn = false;  // the screen showed the back buffer pixel for pixel
+// A child window's buffer where it stood, the client's around it (drawn after
+// it came), then the client's under it once it was hidden.
+bool gCoverShown = false;
 int gDialogResult = 0;
 int gHoldMs = 0;
 int gSocketReads = 0;
@@ -143,6 +146,18 @@ const ui::ResponseTable& AutoDialog::Table() {
     return table;
 }
 
+// A child window over part of the client, of one colour.
+class Cover : public ui::Window {
+public:
+    explicit Cover(ui::Window* parent) : Window(parent) {}
+
+protected:
+    void Paint(ui::BackBuffer& b, const ui::Rect&) override {
+        gfx::DrawContext dc(b);
+        dc.FillRect({0, 0, b.width(), b.height()}, gfx::Brush::Solid(gfx::Color(255, 0, 255)));
+    }
+};
+
 class Client : public ui::Window {
 public:
     Client() : Window(nullptr) {}
@@ -208,6 +223,8 @@ protected:
             dc.FillRect(ui::Rect::FromSize(40 + (gTicks % 40) * 12, 200, 24, 24), gfx::Brush::Solid(gfx::Color(0, 255, 0)));
         else if (!gShownAsDrawn && gTicks > 11)  // the strip, over the client from 6 to 10, gone
             gShownAsDrawn = ShownAsDrawn();
+        else if (gShownAsDrawn && !gCoverShown)
+            StepCover();
         if (gTicks == 1) ExpectText("frame title", ui::wxtest::NativeText(*frame()), "Kestrune smoke test caf\xC3\xA9");
         if (gTicks == 2 && pair_[1] >= 0) (void)!::write(pair_[1], "x", 1);
         if (gTicks == 3) {
@@ -251,7 +268,7 @@ protected:
         }
         const int needed = gHoldMs > 0 ? gHoldMs / 40 : 14;
         // The end is tried once the screen showed what was drawn: its box would cover the client.
-        if (!gEndTried && gTicks >= needed - 1 && (gShownAsDrawn || gTicks > 200)) {
+        if (!gEndTried && gTicks >= needed - 1 && ((gShownAsDrawn && gCoverShown) || gTicks > 200)) {
             gEndTried = true;
             // Last: once ended, every later modal run returns Cancel without showing.
             SetTimer(2, 300);
@@ -265,23 +282,55 @@ protected:
             AutoDialog late(frame());
             if (late.Execute() != ui::IdCancel) ++gEndFaults;
         }
-        if ((gTicks >= needed && gEndTried && gPaints > 0 && gSocketReads > 0 && gShownAsDrawn) || gTicks > 250)
+        if ((gTicks >= needed && gEndTried && gPaints > 0 && gSocketReads > 0 && gShownAsDrawn && gCoverShown) ||
+            gTicks > 250)
             frame()->SendCommand(138);
     }
 
 private:
-    bool ShownAsDrawn() const {
+    // The client's buffer on the screen, with a shown child's buffer where the child stands.
+    bool ShownAsDrawn(const ui::Window* child = nullptr) const {
         const std::vector<std::uint32_t> shown = ui::wxtest::ShownPixels(*this);
         const ui::BackBuffer& b = backBuffer();
         if (shown.size() != static_cast<std::size_t>(b.width()) * b.height()) return false;
+        const ui::Rect over = child ? child->rect() : ui::Rect{};
         for (int y = 0; y < b.height(); ++y)
-            if (!std::equal(b.row(y), b.row(y) + b.width(), shown.begin() + static_cast<std::ptrdiff_t>(y) * b.width()))
-                return false;
+            for (int x = 0; x < b.width(); ++x) {
+                const std::uint32_t want = over.contains({x, y}) ? child->backBuffer().row(y - over.top)[x - over.left]
+                                                                 : b.row(y)[x];
+                if (shown[static_cast<std::size_t>(y) * b.width() + x] != want) return false;
+            }
         return true;
+    }
+
+    // A child over the client; a band drawn on the client after it came runs
+    // under it and on both sides. A parent must show its own pixels around a
+    // child and the child's where it stands, and its own again where a hidden
+    // child stood.
+    void StepCover() {
+        if (!cover_) {
+            cover_ = new Cover(this);
+            cover_->SetStyle(ui::style::kChild | ui::style::kVisible);
+            cover_->MoveWindow(ui::Rect::FromSize(100, 60, 120, 80));
+            if (!cover_->Create()) return;
+            gfx::DrawContext dc(backBuffer());
+            dc.FillRect(ui::Rect::FromSize(0, 80, backBuffer().width(), 40), gfx::Brush::Solid(gfx::Color(255, 128, 0)));
+            return;
+        }
+        if (cover_->visible()) {
+            if (ShownAsDrawn(cover_)) cover_->Show(ui::ShowCommand::Hide);
+            return;
+        }
+        if (ShownAsDrawn()) {
+            gCoverShown = true;
+            cover_->Destroy();
+            cover_ = nullptr;
+        }
     }
 
     int pair_[2] = {-1, -1};
     Strip* strip_ = nullptr;
+    Cover* cover_ = nullptr;
 };
 
 const ui::ResponseTable& Client::Table() {
@@ -344,13 +393,14 @@ int main(int argc, char** argv) {
     const int rc = app.Run();
 
     std::printf("loop %d, ticks %d, paints %d, dialog %d, socket reads %d, text faults %d, shown as drawn %d, "
-                "place faults %d, end faults %d, decoration faults %d, screen %dx%d\n",
-                rc, gTicks, gPaints, gDialogResult, gSocketReads, gTextFaults, gShownAsDrawn ? 1 : 0, gPlaceFaults,
+                "child shown over its parent %d, place faults %d, end faults %d, decoration faults %d, screen %dx%d\n",
+                rc, gTicks, gPaints, gDialogResult, gSocketReads, gTextFaults, gShownAsDrawn ? 1 : 0,
+                gCoverShown ? 1 : 0, gPlaceFaults,
                 gEndFaults, gDecorFaults, ui::ScreenSize().width, ui::ScreenSize().height);
     std::printf("control faults %d, the box heard by the dialog %d, by the frame %d, up-clicks at the top %d\n",
                 gControlFaults, gDialogHeardBox, gFrameRanBox, gSpinsAtTheTop);
     const bool ok = rc == 0 && gTicks >= 14 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk &&
-                    gShownAsDrawn && gSocketReads == 1 && gTextFaults == 0 && gControlFaults == 0 &&
+                    gShownAsDrawn && gCoverShown && gSocketReads == 1 && gTextFaults == 0 && gControlFaults == 0 &&
                     gDialogHeardBox == 1 && gFrameRanBox == 0 && gSpinsAtTheTop == 1 && gPlaceFaults == 0 &&
                     gEndFaults == 0 && gDecorFaults == 0 && ui::ModalLoopsEnded() && app.mainWindow() == nullptr;
     std::printf("%s\n", ok ? "smoke test passed" : "smoke test FAILED");

@@ -57,6 +57,11 @@ void EnsureStarted() {
     // write use a point, so number formatting stays the C locale's.
     std::setlocale(LC_NUMERIC, "C");
     wxLog::SetLogLevel(wxLOG_Warning);
+    // Update and idle events go only to windows that ask for them: otherwise
+    // every idle pass, one after each paint, sends both to every window. The
+    // layer's own idle work is the application's, which always gets it.
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     wxTheApp->SetExitOnFrameDelete(false);  // the loop ends with the main window, not the last frame
     wxTheApp->Bind(wxEVT_IDLE, [](wxIdleEvent& e) {
         Drain();

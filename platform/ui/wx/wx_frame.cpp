@@ -35,6 +35,9 @@ public:
         wxWindow* owner = ParentTopLevel(w);
         frame_ = new wxFrame(owner, wxID_ANY, Text(w.caption()), wxPoint(r.left, r.top), wxDefaultSize,
                              FrameStyle(w.style(), owner != nullptr));
+        // The canvas and the strip cover the client area: no erase of the
+        // frame, whose device context would be built at every paint below it.
+        frame_->SetBackgroundStyle(wxBG_STYLE_PAINT);
         sizer_ = new wxBoxSizer(wxVERTICAL);
         auto* c = new Canvas(frame_, Rect::FromSize(0, 0, r.width(), r.height()));
         sizer_->Add(c, 1, wxEXPAND);
@@ -84,6 +87,7 @@ public:
     void Show(bool visible) override {
         frame_->Show(visible);
         if (visible) {
+            NoFrameSyncWithoutManager(frame_->GetHandle());
             canvas_->SetFocus();
             screenSaver_.Shown(frame_);
         }

@@ -61,7 +61,10 @@ public:
         page_ = new ManualPage(panel);
         page_->SetStandardFonts(12);
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-        for (wxButton* b : {contents, back, forward}) buttons->Add(b, 0, wxRIGHT, 6);
+        for (wxButton* b : {contents, back, forward}) {
+            b->SetExtraStyle(b->GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);  // enabled by update events
+            buttons->Add(b, 0, wxRIGHT, 6);
+        }
         buttons->AddStretchSpacer();
         buttons->Add(close);
         auto* column = new wxBoxSizer(wxVERTICAL);

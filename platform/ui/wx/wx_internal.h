@@ -115,6 +115,9 @@ public:
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
     bool AcceptsFocus() const override { return true; }
+
+    // The window whose back buffer this canvas shows, while its peer lives.
+    const Window* shows = nullptr;
 };
 
 // A peer that shows its window's back buffer on a canvas and reports its input.
@@ -132,6 +135,8 @@ public:
 protected:
     void BindCanvas(Canvas* c, bool topLevel);
     void Paint();
+    // The part of the update region that no child canvas covers.
+    wxRegion ShownPart() const;
 
     Canvas* canvas_ = nullptr;
 
@@ -142,6 +147,10 @@ private:
     const std::uint32_t* imagePixels_ = nullptr;
     Size imageSize_{};
 };
+
+// Frame sync of a shown top-level window's paints with the window manager,
+// off when no manager could use it.
+void NoFrameSyncWithoutManager(WXWidget toplevel);
 
 // The peers of the other kinds of window, for CreatePeer.
 std::unique_ptr<WxPeer> MakeTopLevelPeer(Window& w);

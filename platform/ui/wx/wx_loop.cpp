@@ -207,8 +207,10 @@ bool StartTimer(Window& w, int id, int ms) {
     return t->Start(std::max(ms, 1));
 }
 
+// The timer is kept for its next start: a replay stops and starts its own at every tick.
 void StopTimer(Window& w, int id) {
-    Timers().erase({&w, id});
+    auto& timers = Timers();
+    if (auto it = timers.find({&w, id}); it != timers.end()) it->second->Stop();
     gTimerPending.erase({&w, id});
 }
 

@@ -49,11 +49,11 @@ int VirtualKey(int code) {
 
 // Only the damaged rectangles are painted, each on its own, straight from the
 // buffer: cairo uploads just those parts.
-void PaintThroughCairo(cairo_t* cr, cairo_surface_t* image, const BackBuffer& b, wxWindow& canvas) {
+void PaintThroughCairo(cairo_t* cr, cairo_surface_t* image, const BackBuffer& b, const wxRegion& shown) {
     cairo_save(cr);
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (wxRegionIterator it(canvas.GetUpdateRegion()); it; ++it) {
+    for (wxRegionIterator it(shown); it; ++it) {
         const Rect r = Rect::FromSize(it.GetX(), it.GetY(), it.GetW(), it.GetH()).intersected(b.bounds());
         if (r.empty()) continue;
         cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
@@ -91,6 +91,7 @@ wxWindow* ParentTopLevel(const Window& w) {
 
 void CanvasPeer::BindCanvas(Canvas* c, bool topLevel) {
     canvas_ = c;
+    c->shows = &model_;
     c->Bind(wxEVT_PAINT, Guard<wxPaintEvent>([this](wxPaintEvent&) { Paint(); }));
     c->Bind(wxEVT_SIZE, Guard<wxSizeEvent>([this, topLevel](wxSizeEvent& e) {
         const wxSize s = canvas_->GetClientSize();
@@ -179,6 +180,7 @@ void CanvasPeer::BindCanvas(Canvas* c, bool topLevel) {
 }
 
 CanvasPeer::~CanvasPeer() {
+    if (canvas_) canvas_->shows = nullptr;  // the native outlives its peer
     if (image_) cairo_surface_destroy(image_);
 }
 
@@ -221,19 +223,38 @@ void CanvasPeer::PresentAll(const std::vector<Rect>& parts) {
     cairo_region_destroy(region);
 }
 
+// The toolkit draws a window's children in the same pass, after the window:
+// where a child canvas shows its own buffer, the window's pixels would only
+// be copied to be covered.
+wxRegion CanvasPeer::ShownPart() const {
+    wxRegion shown = canvas_->GetUpdateRegion();
+    for (wxWindow* child : canvas_->GetChildren()) {
+        const auto* c = dynamic_cast<const Canvas*>(child);
+        if (!c || !c->shows || !gtk_widget_is_drawable(c->GetHandle())) continue;
+        const wxSize size = c->GetClientSize();
+        const Rect covered = c->shows->backBuffer().bounds().intersected(Rect::FromSize(0, 0, size.x, size.y));
+        if (covered.empty()) continue;
+        const wxPoint at = c->GetPosition();
+        shown.Subtract(wxRect(at.x + covered.left, at.y + covered.top, covered.width(), covered.height()));
+    }
+    return shown;
+}
+
 void CanvasPeer::Paint() {
     model_.PaintPending();
     const BackBuffer& b = model_.backBuffer();
+    const wxRegion shown = ShownPart();
+    if (shown.IsEmpty()) return;
     // The toolkit's own paint context: no device context, with its style and
     // font look-ups, is built for a copy of pixels.
     if (cairo_t* cr = canvas_->GTKPaintContext()) {
         if (cairo_surface_t* image = BufferImage(b)) {
-            PaintThroughCairo(cr, image, b, *canvas_);
+            PaintThroughCairo(cr, image, b, shown);
             return;
         }
     }
     wxPaintDC dc(canvas_);
-    for (wxRegionIterator it(canvas_->GetUpdateRegion()); it; ++it) {
+    for (wxRegionIterator it(shown); it; ++it) {
         const Rect r = Rect::FromSize(it.GetX(), it.GetY(), it.GetW(), it.GetH()).intersected(b.bounds());
         if (r.empty()) continue;
         wxImage img(r.width(), r.height(), false);
