@@ -70,4 +70,11 @@ public:
     virtual void Render(std::int16_t* out, int frames) = 0;
 };
 
+// The audio and synthesizer libraries are opened on first use; one that does
+// not load leaves the output silent, or without MIDI, and says so once on stderr.
+enum class SoundLibrary { kSdl, kFluid };
+// Tests only: load the library from another file name from now on; nullptr
+// goes back to the installed one. Outputs already made keep theirs.
+void SetSoundLibraryFileForTests(SoundLibrary library, const char* fileName);
+
 }  // namespace platform::sound
