@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -57,24 +58,50 @@ protected:
 
 }  // namespace
 
-TEST_F(DeviceOutput, WithoutAnAudioDeviceEverythingIsSilentAndNothingFails) {
-    auto out = Make("kestrune-no-such-driver");
-    EXPECT_EQ(out->MidiOutDeviceCount(), 0);
-    EXPECT_FALSE(out->OpenMidiOut());
-    out->ShortMessage(0x7F3C90);
-    out->ResetMidiOut();
-    out->CloseMidiOut();
-    EXPECT_EQ(out->OpenMidiFile("missing.mid"), snd::kMediaFileNotFound);
+TEST_F(DeviceOutput, WithoutAnAudioDeviceOrLibraryEverythingIsSilentAndNothingFails) {
+    struct Case {
+        const char* name;
+        const char* driver;
+        std::optional<snd::SoundLibrary> unloadable;  // asked for under a file name that is not there
+        int notMidiAnswer;  // without the synthesizer's library a file cannot be judged
+    };
+    const Case cases[] = {
+        {"no audio device", "kestrune-no-such-driver", std::nullopt, snd::kMediaBadFile},
+        {"no audio library", "dummy", snd::SoundLibrary::kSdl, snd::kMediaBadFile},
+        {"no synthesizer library", "dummy", snd::SoundLibrary::kFluid, snd::kMediaNoDevice},
+    };
     TempDir::Write("notmidi.mid", "plain text");
-    EXPECT_EQ(out->OpenMidiFile("notmidi.mid"), snd::kMediaBadFile);
-    EXPECT_NE(out->PlayMidiFile(nullptr), snd::kMediaOk);
-    out->CloseMidiFile();
     TempDir::Write("tone.wav", WaveBytes(std::vector<std::int16_t>(80, 1000)));
-    EXPECT_TRUE(out->PlayWave("tone.wav", snd::WaveMode::kSync));  // returns at once: nothing to wait for
-    EXPECT_TRUE(out->PlayWave("tone.wav", snd::WaveMode::kLoop));
-    EXPECT_FALSE(out->PlayWave("missing.wav", snd::WaveMode::kAsync));
-    out->StopWave();
-    out->DeliverNotices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string missingFile = std::string("libkestrune-") + c.name + ".so.0";
+        if (c.unloadable) snd::SetSoundLibraryFileForTests(*c.unloadable, missingFile.c_str());
+        testing::internal::CaptureStderr();
+        auto out = Make(c.driver);
+        EXPECT_EQ(out->MidiOutDeviceCount(), 0);
+        EXPECT_FALSE(out->OpenMidiOut());
+        out->ShortMessage(0x7F3C90);
+        out->ResetMidiOut();
+        out->CloseMidiOut();
+        EXPECT_EQ(out->OpenMidiFile("missing.mid"), snd::kMediaFileNotFound);
+        EXPECT_EQ(out->OpenMidiFile("notmidi.mid"), c.notMidiAnswer);
+        EXPECT_NE(out->PlayMidiFile(nullptr), snd::kMediaOk);
+        out->CloseMidiFile();
+        // Silent, a wave returns at once; waves still play without the synthesizer.
+        EXPECT_TRUE(out->PlayWave("tone.wav", snd::WaveMode::kSync));
+        EXPECT_TRUE(out->PlayWave("tone.wav", snd::WaveMode::kLoop));
+        EXPECT_FALSE(out->PlayWave("missing.wav", snd::WaveMode::kAsync));
+        out->StopWave();
+        out->DeliverNotices();
+        out.reset();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.unloadable) {
+            snd::SetSoundLibraryFileForTests(*c.unloadable, nullptr);
+            // One line names the library and why it did not load.
+            EXPECT_NE(said.find(missingFile + " cannot be loaded: "), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
 }
 
 TEST_F(DeviceOutput, OnTheDummyDriverWavesPlayLoopAndStop) {
@@ -128,9 +155,17 @@ TEST(Synthesizer, ANoteRendersSoundWhereThereWasSilence) {
     EXPECT_GT(loudest(), 100);
 }
 
-TEST(Synthesizer, AMissingSoundFontGivesNone) {
+TEST(Synthesizer, AMissingSoundFontOrLibraryGivesNone) {
     EXPECT_FALSE(snd::Synthesizer::Create("/nonexistent/font.sf2", 22050));
     EXPECT_FALSE(snd::Synthesizer::Create("", 22050));
+    const std::string font = snd::FindSoundFont();
+    if (font.empty()) return;
+    snd::SetSoundLibraryFileForTests(snd::SoundLibrary::kFluid, "libkestrune-no-synthesizer.so.3");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(snd::Synthesizer::Create(font, 22050));
+    testing::internal::GetCapturedStderr();
+    snd::SetSoundLibraryFileForTests(snd::SoundLibrary::kFluid, nullptr);
+    EXPECT_TRUE(snd::Synthesizer::Create(font, 22050));  // the installed library again
 }
 
 TEST(RecordingSink, RecordsEveryCallInOrderAndAnswersAsScripted) {
