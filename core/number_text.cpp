@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/helpers.h"
@@ -87,6 +88,44 @@ std::string FormatFixed(double value, int precision, int width, bool zeroPad) {
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
     std::string text = r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
     return Padded(std::move(text), width, zeroPad, std::isfinite(value));
+}
+
+// Exact rounding by an integer when the scaled value is far from a tie:
+// below 2^32 the product's error is under 5e-7, so a fraction more than
+// 1e-5 from one half rounds as the exact value does. Ties and all else take
+// the library's exact conversion.
+void AppendFixed(std::string& out, double value, int precision, int width) {
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    char digits[400];
+    std::size_t n = 0;
+    bool done = false;
+    if (precision >= 0 && precision <= 6 && std::isfinite(value)) {
+        const double scaled = std::fabs(value) * kScale[precision];
+        if (scaled < 0x1p32) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-5) {
+                std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+                char reversed[32];
+                int r = 0;
+                for (int i = 0; i < precision; ++i, q /= 10) reversed[r++] = static_cast<char>('0' + q % 10);
+                if (precision > 0) reversed[r++] = '.';
+                do {
+                    reversed[r++] = static_cast<char>('0' + q % 10);
+                    q /= 10;
+                } while (q);
+                if (std::signbit(value)) digits[n++] = '-';
+                while (r > 0) digits[n++] = reversed[--r];
+                done = true;
+            }
+        }
+    }
+    if (!done) {
+        const auto c = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+        n = c.ec == std::errc() ? static_cast<std::size_t>(c.ptr - digits) : 0;
+    }
+    if (width > 0 && n < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - n, ' ');
+    out.append(digits, n);
 }
 
 std::string FormatGeneral(double value, int precision, int width) {

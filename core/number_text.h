@@ -30,6 +30,9 @@ private:
 
 // printf's "%W.Pf" (zeroPad: "%0W.Pf") and "%W.Pg", in the C locale's form.
 std::string FormatFixed(double value, int precision, int width = 0, bool zeroPad = false);
+// Appends what FormatFixed(value, precision, width) gives, without a string
+// per number: a text dump holds a few numbers for every point drawn.
+void AppendFixed(std::string& out, double value, int precision, int width);
 std::string FormatGeneral(double value, int precision = 6, int width = 0);
 
 // The fields of "%d-%d-%dT%d:%d:%lf" (an ISO time such as

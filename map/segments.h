@@ -28,12 +28,6 @@ int SegmentColor(int segmentClass);
 int SegmentPenWidth(int segmentClass, double yScale);
 int AutoLineWidth(double yScale);
 
-// ---- Text dumps ----------------------------------------------------------------
-
-// Appends what FormatFixed(value, precision, width) gives, without a string
-// per number: dumps hold a few numbers for every point drawn.
-void AppendFixed(std::string& out, double value, int precision, int width);
-
 // ---- Skip test ----------------------------------------------------------------
 
 // The map in arc-minutes: west edge, longitude span, latitude bounds.

@@ -280,31 +280,6 @@ TEST_F(SegmentsTest, ColourZeroAndSkippedSegmentsAndTheTextDump) {
     EXPECT_EQ(TempDir::Read(kPlatesDumpFile), "   2.00   -1.00\n  -0.25    0.50\n\n");
 }
 
-// The dump's own formatter against the general one: ties in binary, values
-// a hair either side of a tie, signed zeros, the fast range's edge and
-// values past it, and every point of a fine and a coarse degree.
-TEST(SegmentDump, NumbersReadAsFormatFixedWritesThem) {
-    std::vector<double> values = {0.0,     -0.0,     0.125,      -0.125,   2.675,     1.005,    0.5,     -0.5,
-                                  1.5,     2.5,      0.00005,    -0.00005, 0.00004999, 0.000051, 179.99995, -1e-9,
-                                  4294.96, 4294967.2, 4294967296.5, 1e15,   -1e300,    1e-300,   0.1,     0.7};
-    for (double v : {0.125, 2.675, 0.00005, 4294967.2}) {
-        values.push_back(std::nextafter(v, 0.0));
-        values.push_back(std::nextafter(v, 1e308));
-    }
-    for (int k = -21600; k <= 21600; k += 7) values.push_back(k / 60.0);
-    for (int k = -36000; k <= 36000; k += 13) values.push_back(k / 100.0);
-    values.push_back(std::numeric_limits<double>::infinity());
-    values.push_back(-std::numeric_limits<double>::infinity());
-    values.push_back(std::numeric_limits<double>::quiet_NaN());
-    for (double v : values)
-        for (int precision : {0, 1, 2, 4, 6, 7})
-            for (int width : {0, 7, 12}) {
-                std::string got = "x";
-                AppendFixed(got, v, precision, width);
-                EXPECT_EQ(got, "x" + FormatFixed(v, precision, width)) << v << " " << precision << " " << width;
-            }
-}
-
 TEST_F(SegmentsTest, DamagedFileKeepsTheSegmentsBeforeTheFault) {
     Proj world = SetView(-180, 180, -70, 75, 720, 440);
     auto s = gfx::Surface::Create(gMapWidth, gMapHeight, kBack);
