@@ -86,10 +86,9 @@ private:
     gfx::Point saved_;
 };
 
-// SetPixel's effect on a surface's context, without its span machinery: a
-// replay plots a pixel or two per record. markDamage false only for the map
-// image, whose damage nothing reads.
-void PlotPixel(gfx::DrawContext& dc, int x, int y, gfx::Color c, bool markDamage) {
+// The map image's pixel without its damage: nothing reads the image's
+// damage, and a replay plots a pixel per record.
+void PutMapImagePixel(gfx::DrawContext& dc, int x, int y, gfx::Color c) {
     gfx::Surface* target = dc.surface();
     if (!target) {
         dc.SetPixel({x, y}, c);
@@ -97,10 +96,8 @@ void PlotPixel(gfx::DrawContext& dc, int x, int y, gfx::Color c, bool markDamage
     }
     if (!dc.InClip({x, y})) return;
     const gfx::Point o = dc.origin();
-    const int dx = gfx::detail::ClampCoord(static_cast<long long>(x) + o.x);
-    const int dy = gfx::detail::ClampCoord(static_cast<long long>(y) + o.y);
-    target->row(dy)[dx] = c.value();
-    if (markDamage) target->MarkDamaged({dx, dy, dx + 1, dy + 1});
+    target->row(gfx::detail::ClampCoord(static_cast<long long>(y) + o.y))[gfx::detail::ClampCoord(
+        static_cast<long long>(x) + o.x)] = c.value();
 }
 
 // The pixel a prefetch worked out, kept for the draw that follows it: the
@@ -307,8 +304,8 @@ void childMap::DrawTransientDot(int x, int y, int radius, int color) {
     const MapOriginScope onMap(screen);
     if (maskBits_->Bit({x, y}) == false) {
         const gfx::Color c = ColorOf(color);
-        PlotPixel(*mapImage_, x, y, c, false);
-        PlotPixel(screen, x, y, c, true);
+        PutMapImagePixel(*mapImage_, x, y, c);
+        screen.SetPixel({x, y}, c);
     }
     // A negative radius would leave a record that never shrinks away.
     if (radius <= 0) return;

@@ -327,7 +327,15 @@ void DrawContext::FillRect(const Rect& r, const Brush& b) {
     for (int y = area.top; y < area.bottom; ++y) FillSpan(y, area.left, area.right, *paint);
 }
 
-void DrawContext::SetPixel(Point p, Color c) { Plot(ToDevice(p), {c}); }
+// One pixel is one clip test and one write: the span path's region walk
+// costs more than the pixel, and a replay plots one per record.
+void DrawContext::SetPixel(Point p, Color c) {
+    const Point d = ToDevice(p);
+    if (!state_.clip.Contains(d)) return;
+    if (surface_) surface_->row(d.y)[d.x] = c.value();
+    else mask_->row(d.y)[d.x] = MaskBit(c);
+    MarkDamage(d.y, d.x, d.x + 1);
+}
 
 std::optional<Color> DrawContext::Pixel(Point p) const {
     Point d = ToDevice(p);
