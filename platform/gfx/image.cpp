@@ -418,17 +418,6 @@ bool SavePng(const RgbaImage& image, const std::string& path, ImageError* error)
     return SavePngRows(path, image.width, image.height, PngRows::Rgba, rows, error);
 }
 
-bool SavePng(int width, int height, const RgbaRowSource& row, const std::string& path, ImageError* error) {
-    if (width < 0 || height < 0) {
-        Fail(error, ImageFault::CannotWrite, "negative size");
-        return false;
-    }
-    const PngRowSource rows{[](const void* f, int y) { return Bytes((*static_cast<const RgbaRowSource*>(f))(y)); },
-                            &row};
-    return SavePngRows(path, width, height, PngRows::Rgba, rows, error);
-}
-
-
 // The PNG is written here rather than through libpng: the zlib stream is the
 // kept pieces' raw deflate data one after another, each ended on a byte by a
 // sync flush, then an empty final block and the checksum combined from the
