@@ -478,10 +478,15 @@ void childMap::EndLabelDrag() {
     ReleaseMouse();
     if (!label->found) return;
     label->found = false;
-    // A label that never moved leaves its file as it is.
+    // A label that never moved leaves its file as it is, and shows again as
+    // the rendering drew it, not in the press's highlight.
     if (label->last == label->dragStart) {
         label->lineList.reset();
         label->lineNode = nullptr;
+        if (mapImageSurface_) {
+            EnsureScreen();
+            label->RestoreBackground(*screen_, *mapImageSurface_, MapOrigin());
+        }
         return;
     }
     if (label->SaveDraggedPosition(*this)) Repeat();

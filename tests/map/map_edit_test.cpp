@@ -564,6 +564,32 @@ TEST_F(MapEdit, ACountryLabelDragsAndItsLineAloneIsRewritten) {
     EXPECT_EQ(ui::Window::CaptureWindow(), nullptr);
 }
 
+// A press shows the label picked up (dark grey); a release where it was
+// pressed, as a visitor's click is, shows it again as the rendering drew it,
+// so no later repaint of the pane brings the grey back.
+TEST_F(MapEdit, ALabelClickedWithoutMovingIsShownAsItWasDrawn) {
+    fs::copy_file(DataDir() / "CountryBorders.txt", "CountryBorders.txt");
+    Open("JAPAN");
+    const std::string file = TempDir::Read("JAPAN.country.txt");
+    LabelBox* korea = LabelNamed("NORTH KOREA");
+    ASSERT_NE(korea, nullptr);
+    const gfx::Rect box = korea->box.translated({gMapRect.left, gMapRect.top});
+    auto pixels = [&] {
+        std::vector<std::uint32_t> p;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) p.push_back(pane_->backBuffer().At(x, y).value());
+        return p;
+    };
+    const std::vector<std::uint32_t> drawn = pixels();
+    const ui::Point at = Pane(Centre(korea->box));
+    headless::Mouse(*pane_, MouseAction::LeftDown, at);
+    EXPECT_NE(pixels(), drawn) << "the press shows the label picked up";
+    headless::Mouse(*pane_, MouseAction::LeftUp, at);
+    EXPECT_EQ(pixels(), drawn);
+    EXPECT_EQ(TempDir::Read("JAPAN.country.txt"), file);
+    EXPECT_EQ(Sent(150), 0);
+}
+
 TEST_F(MapEdit, AStateLabelStaysInsideItsStatesPolygon) {
     // Square states around a label at 32 N 145 E: a wide one holds the whole
     // box inside, a narrow one only its centre.
