@@ -132,12 +132,6 @@ LabelBox* FirstOverlappingLabel(const gfx::Rect& r) {
     return nullptr;
 }
 
-const LabelBox* FirstEventSymbolOverlapping(const gfx::Rect& r) {
-    for (const auto& b : gLabelBoxes)
-        if (b->eventSymbol && BoxesOverlap(b->box, r)) return b.get();
-    return nullptr;
-}
-
 int ColorIndexByName(std::string_view name) {
     for (int i = 0; i < 15; ++i)
         if (EqualsIgnoringCase(name, kOverlayColorNames[i])) return i;

@@ -59,7 +59,6 @@ public:
     std::string fileName;
     bool found = false;
     bool eventBox = false;
-    bool eventSymbol = false;  // blank: where the alert's highlight draws
     bool oceanLabel = false;
     bool centreOnly = false;
     OwnedStringList lineList;
@@ -88,8 +87,6 @@ bool InsidePaneBox(const platform::gfx::Rect& r);
 // The first box with a line that contains the point; blank boxes never answer.
 LabelBox* LabelAtPoint(platform::gfx::Point p);
 LabelBox* FirstOverlappingLabel(const platform::gfx::Rect& r);
-// The first box of the alert highlight that overlaps r; null when none.
-const LabelBox* FirstEventSymbolOverlapping(const platform::gfx::Rect& r);
 
 // The first 16 colour names of the overlay format, "BLACK" to "WHITE".
 extern const char* const kOverlayColorNames[16];

@@ -170,6 +170,7 @@ private:
     void Register(gfx::Point anchor, const gfx::Rect& box, const std::string& text, int h, int v,
                   const OverlayLabel* label, int shadow);
     void CentroidPoint(const std::string& text, int* x, int* y) const;
+    bool OffOtherRegions(const gfx::Rect& moved, int x, int y) const;
 
     const Proj& proj_;
     const childMap* pane_;  // its border sets place region labels; none for plate labels
@@ -457,14 +458,29 @@ void OverlayRenderer::CentroidPoint(const std::string& text, int* x, int* y) con
     const std::vector<PixelPoint> projected = ProjectedOutline(proj_, *polygon);
     std::vector<PixelPoint> clipped;
     ClipPolygonToRect(0, 0, gPaneWidth, gPaneHeight, projected.data(), static_cast<int>(projected.size()), clipped);
+    // A region too little of which is on the pane keeps the label at its own
+    // point: the pane's centre would name some other place.
     if (clipped.size() > 3) {
         const PixelPoint c = PolygonCentroid(clipped.data(), static_cast<int>(clipped.size()));
         *x = c.x;
         *y = c.y;
-    } else {
-        *x = gPaneWidth / 2;
-        *y = gPaneHeight / 2;
     }
+}
+
+// A region label moved off its point must not stand on another region: its
+// box's centre lies in the region that holds its point, or in none.
+bool OverlayRenderer::OffOtherRegions(const gfx::Rect& moved, int x, int y) const {
+    const BorderSet* set = traits_.borderKind && pane_ ? pane_->BorderSetOfKind(traits_.borderKind) : nullptr;
+    if (!set) return true;
+    auto regionAt = [&](int px, int py) {
+        double lat = 0, offset = 0;
+        proj_.ScreenToLatLon(py, px, &lat, &offset);
+        double lon = gWestEdge + offset;
+        if (lon > 180) lon -= 360;
+        return set->FindContainingPoint(lat, lon);
+    };
+    const BorderPolygon* under = regionAt((moved.left + moved.right) / 2, (moved.top + moved.bottom) / 2);
+    return !under || under == regionAt(x, y);
 }
 
 void OverlayRenderer::DrawLabel(int x, int y, const OverlayLabel& label) {
@@ -487,26 +503,6 @@ void OverlayRenderer::DrawLabel(int x, int y, const OverlayLabel& label) {
             Register({px, py}, r, text, c.h, c.v, &label, shadow_);
             return;
         }
-        // Crowded only by the alert's highlight: just clear of it, the shortest way.
-        for (const Candidate& c : kCandidates) {
-            const int px = x + d * (1 - c.h), py = y + d * (c.v - 1);
-            const gfx::Rect r = Measure(px, py, text, c.h, c.v);
-            const LabelBox* symbol = FirstEventSymbolOverlapping(r);
-            if (!symbol) continue;
-            const gfx::Rect& s = symbol->box;
-            gfx::Point shifts[4] = {{s.left - r.right, 0}, {s.right - r.left, 0}, {0, s.top - r.bottom},
-                                    {0, s.bottom - r.top}};
-            std::sort(std::begin(shifts), std::end(shifts), [](gfx::Point a, gfx::Point b) {
-                return std::abs(a.x) + std::abs(a.y) < std::abs(b.x) + std::abs(b.y);
-            });
-            for (const gfx::Point m : shifts) {
-                const gfx::Rect moved = Measure(px + m.x, py + m.y, text, c.h, c.v);
-                if (Overlaps(moved) || !InsidePaneBox(moved)) continue;
-                Show(px + m.x, py + m.y, text, c.h, c.v);
-                Register({px + m.x, py + m.y}, moved, text, c.h, c.v, &label, shadow_);
-                return;
-            }
-        }
         // No room: the point is kept free so no later label covers it.
         const gfx::Rect blank = Measure(x, y, "  ", 1, 1);
         Register({x, y}, blank, "", 0, 0, nullptr, 2);
@@ -516,7 +512,7 @@ void OverlayRenderer::DrawLabel(int x, int y, const OverlayLabel& label) {
     for (const Candidate& c : kCandidates) {
         const int px = x + b * (c.h - 1), py = y + a * (c.v - 1);
         const gfx::Rect r = Measure(px, py, text, 1, 1);
-        if (Overlaps(r) || !InsidePaneBox(r)) continue;
+        if (Overlaps(r) || !InsidePaneBox(r) || !OffOtherRegions(r, x, y)) continue;
         Show(px, py, text, 1, 1);
         Register({px, py}, r, text, 1, 1, &label, shadow_);
         return;
@@ -540,9 +536,8 @@ void ReserveAlertAndPlantBoxes(childMap& pane) {
         // The highlight as it is drawn: its rings at their widest and its magnitude.
         const double radius = DotRadius(gAlertEvent->magnitude * 0.1);
         if (gfx::DrawContext* screen = pane.screen()) {
-            RegisterLabel(blank(HighlightRingsBox({x, y}, r))).eventSymbol = true;
-            RegisterLabel(blank(HighlightLabelBox(*screen, {x, y}, radius, gAlertEvent->magnitude * 0.1))).eventSymbol =
-                true;
+            RegisterLabel(blank(HighlightRingsBox({x, y}, r)));
+            RegisterLabel(blank(HighlightLabelBox(*screen, {x, y}, radius, gAlertEvent->magnitude * 0.1)));
         }
     }
     int count = 0;

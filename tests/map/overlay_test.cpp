@@ -319,6 +319,45 @@ TEST_F(Overlays, RegionLabelsGoToTheCentroidOfTheirPolygon) {
     EXPECT_EQ(gLabelBoxes[0]->text, "SQUARELAND");
 }
 
+// A region label crowded off its point slides beside it, but never onto a
+// neighbouring region: there it would name the wrong place, and is left out.
+TEST_F(Overlays, ARegionLabelCrowdedOffItsPointNeverStandsOnANeighbour) {
+    struct Case {
+        const char* name;
+        const char* borders;
+        bool placed;
+    } cases[] = {
+        {"its region ends where the label would slide: left out",
+         "    4 WESTLAND\n2 2\n18 2\n18 9.5\n2 9.5\n    4 EASTLAND\n2 9.5\n18 9.5\n18 18\n2 18\n", false},
+        {"the sea beside it: slides there", "    4 WESTLAND\n2 2\n18 2\n18 9.5\n2 9.5\n", true},
+        {"its own region goes on: slides there", "    4 WESTLAND\n2 2\n18 2\n18 18\n2 18\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLabelBoxes();
+        ResetViewSettings();
+        SetUp();
+        TempDir::Write("CountryBorders.txt", c.borders);
+        childMap& pane = Pane();
+        pane.RenderView();  // the projection, to place the blocking label in pixels
+        // A tall, narrow label forced in 60 pixels west of the point: it takes
+        // the label's own place and those above and below, not the one east.
+        const double perDegree = (At(pane, 10, 20).x - At(pane, 10, 0).x) / 20.0;
+        TempDir::Write("a.txt", "10 " + std::to_string(9.0 - 60 / perDegree) + " I\\nI\\nI\\nI\\nI\\nI /F\n");
+        TempDir::Write("T.country.txt", "horizontal justify: center\nvertical justify: center\n10 9 WESTLAND\n");
+        AppendStringNode(&gTextFiles, "a.txt");
+        AppendStringNode(&gTextFiles, "T.country.txt");
+        pane.RenderView();
+        const LabelBox* placed = nullptr;
+        for (const auto& b : gLabelBoxes)
+            if (b->text.find("WESTLAND") != std::string::npos) placed = b.get();
+        EXPECT_EQ(placed != nullptr, c.placed);
+        if (placed) {
+            EXPECT_GT((placed->box.left + placed->box.right) / 2, At(pane, 10, 9).x - gMapRect.left);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -574,7 +574,8 @@ TEST_F(AlertPath, AfterAnAlertTheRingsPulseAtTheEventRunningOrPaused) {
 
 // In the alert view the places around the event are named where the
 // highlight leaves them readable: no label under its dot, its rings at
-// their widest or its magnitude, and the alert's city still named.
+// their widest or its magnitude; and a city is named beside its own dot or
+// not at all, never moved off to where another place is.
 TEST_F(AlertPath, TheAlertViewsLabelsKeepClearOfTheEventsSymbol) {
     InstallNetworkWiring();
     struct FeedPutInPlace : ProgramNetworkLink {
@@ -601,13 +602,23 @@ TEST_F(AlertPath, TheAlertViewsLabelsKeepClearOfTheEventsSymbol) {
     const platform::gfx::Rect rings = HighlightRingsBox({x, y}, static_cast<int>(radius));
     ASSERT_NE(pane->screen(), nullptr);
     const platform::gfx::Rect magnitude = HighlightLabelBox(*pane->screen(), {x, y}, radius, 6.3);
-    std::vector<std::string> named;
+    struct City {
+        const char* name;
+        double lat, lon;
+    } cities[] = {{"Alphaville", 35.0, 139.0}, {"Betatown", 34.0, 139.5}, {"Gammaport", 36.0, 139.0}};
     for (const auto& b : gLabelBoxes) {
         const std::size_t first = b->text.find_first_not_of(' ');
         if (first == std::string::npos) continue;
-        named.push_back(b->text.substr(first));
-        EXPECT_FALSE(BoxesOverlap(b->box, rings)) << b->text << " under the rings";
-        EXPECT_FALSE(BoxesOverlap(b->box, magnitude)) << b->text << " under the magnitude";
+        const std::string name = b->text.substr(first);
+        EXPECT_FALSE(BoxesOverlap(b->box, rings)) << name << " under the rings";
+        EXPECT_FALSE(BoxesOverlap(b->box, magnitude)) << name << " under the magnitude";
+        for (const City& c : cities) {
+            if (name != c.name) continue;
+            std::int32_t cy = 0, cx = 0;
+            pane->LatLonToPixel(c.lat, Proj::LonOffset(c.lon, gWestEdge), &cy, &cx);
+            const int dx = std::max({b->box.left - cx, 0, cx - b->box.right});
+            const int dy = std::max({b->box.top - cy, 0, cy - b->box.bottom});
+            EXPECT_LE(std::max(dx, dy), b->box.height()) << name << " stands away from its dot";
+        }
     }
-    EXPECT_NE(std::find(named.begin(), named.end(), "Alphaville"), named.end());
 }
