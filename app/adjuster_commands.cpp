@@ -1,11 +1,13 @@
 // The frame's side of the live adjusters: opening them, hiding them when the
 // view is reopened, and passing on a section centre picked on the map.
 #include "app/adjusters.h"
+#include "app/control_panel.h"
 #include "app/frame.h"
 #include "app/globals.h"
 #include "app/layout.h"
 #include "core/view.h"
 #include "map/child_map.h"
+#include "platform/ui/ui.h"
 
 namespace ui = platform::ui;
 
@@ -21,6 +23,17 @@ bool ShowStrip(Strip*& strip, myFrame& frame, std::function<void()> redraw) {
             strip = nullptr;
             return false;
         }
+    }
+    // The template's place may fall on the control panel on a small screen:
+    // the date and Play must stay in sight while the picture is adjusted.
+    if (const ui::DialogTemplate* t = ui::FindDialogTemplate(Strip::kTemplate)) {
+        const ui::Rect wanted = strip->MapDialogRect(t->rect).translated(frame.ClientToScreen({0, 0}));
+        ui::Rect panel;
+        if (frame.layout() && frame.layout()->control()) {
+            const ui::Window& c = *frame.layout()->control();
+            panel = c.clientRect().translated(c.ClientToScreen({0, 0}));
+        }
+        strip->MoveWindow(PlaceClearOf(wanted, panel, ui::ScreenSize()));
     }
     strip->LoadValues();
     strip->Show(ui::ShowCommand::Show);

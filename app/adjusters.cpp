@@ -41,6 +41,15 @@ double WrapAzimuth(double degrees) {
     return a;
 }
 
+ui::Rect PlaceClearOf(const ui::Rect& wanted, const ui::Rect& keepFree, ui::Size screen) {
+    if (!wanted.intersects(keepFree)) return wanted;
+    const ui::Rect above = wanted.translated({0, keepFree.top - wanted.bottom});
+    const ui::Rect below = wanted.translated({0, keepFree.bottom - wanted.top});
+    const bool aboveFits = above.top >= 0, belowFits = below.bottom <= screen.height;
+    if (belowFits && (!aboveFits || below.top - wanted.top < wanted.top - above.top)) return below;
+    return aboveFits ? above : above.translated({0, -above.top});
+}
+
 double AdjusterRange::Clamp(double v) const {
     if (!std::isfinite(v)) return low;
     return std::clamp(v, low, high);

@@ -27,6 +27,12 @@ inline constexpr AdjusterRange kMagnificationRange{0.1, 50};
 inline constexpr AdjusterRange kSectionLengthRange{1, 20000};
 inline constexpr AdjusterRange kSectionWidthRange{1, 2000};
 
+// Where a strip stands: where it was wanted when that leaves keepFree
+// uncovered; otherwise the nearest place straight above or below keepFree
+// that stays on the screen (above when neither does).
+platform::ui::Rect PlaceClearOf(const platform::ui::Rect& wanted, const platform::ui::Rect& keepFree,
+                                platform::ui::Size screen);
+
 // A modeless strip without a caption: shown and hidden, never ended. Its
 // opener gives it what a redraw and the final reopening of the view do.
 class AdjusterStrip : public platform::ui::Dialog {

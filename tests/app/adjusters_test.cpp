@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/adjusters.h"
+#include "app/control_panel.h"
 #include "app/layout.h"
 #include "app/startup.h"
 #include "app/view_list.h"
@@ -60,6 +61,24 @@ TEST(WrapAzimuth, FoldsAnyAngleIntoOneTurnAroundNorth) {
     } cases[] = {{0, 0}, {180, 180}, {-180, -180}, {181, -179}, {200, -160}, {-540, -180},
                  {540, 180}, {720, 0}, {1e12, WrapAzimuth(std::fmod(1e12, 360.0))}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(WrapAzimuth(c.in), c.out) << c.in;
+}
+
+TEST(StripPlace, AStripOverThePanelMovesTheShortestWayThatKeepsItOnTheScreen) {
+    const ui::Size screen{1280, 720};
+    const ui::Rect panel{0, 640, 1280, 720};
+    struct Case {
+        const char* name;
+        ui::Rect wanted, panel, placed;
+    } cases[] = {
+        {"clear of the panel: where it was wanted", {15, 500, 400, 630}, panel, {15, 500, 400, 630}},
+        {"touching the panel's top", {15, 510, 400, 640}, panel, {15, 510, 400, 640}},
+        {"over the panel: just above it", {15, 640, 400, 802}, panel, {15, 478, 400, 640}},
+        {"no panel", {15, 640, 400, 802}, {}, {15, 640, 400, 802}},
+        {"panel high up: just below it", {15, 20, 400, 80}, {0, 0, 1280, 60}, {15, 60, 400, 120}},
+        {"nearer below than above", {15, 100, 400, 160}, {0, 40, 1280, 120}, {15, 120, 400, 180}},
+        {"room on neither side: at the screen's top", {15, 100, 400, 700}, {0, 90, 1280, 200}, {15, 0, 400, 600}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlaceClearOf(c.wanted, c.panel, screen), c.placed) << c.name;
 }
 
 TEST_F(Strips, TheCameraFieldsAreWrappedOrHeldWhenRead) {
@@ -281,6 +300,44 @@ TEST_F(BundledAdjusters, TheInteractiveStripRedrawsTheThreeDViewAndOkReopensIt) 
     EXPECT_FALSE(d->visible());
     EXPECT_EQ(f->interactiveDialog(), d);
     EXPECT_EQ(gViewAzimuth, -58);  // the reopened view keeps it
+}
+
+// The date, Play and the step buttons stay in sight while a strip is up: on
+// a small screen the template's place falls on the control panel.
+TEST_F(BundledAdjusters, EachStripLeavesTheControlPanelFreeOnWideAndSmallScreens) {
+    struct Case {
+        const char* view;
+        int command;
+    } strips[] = {{"JAPAN-3D", kCmInteractive3D}, {"JAPAN", kCmSetUpCrossSection}};
+    for (const ui::Size screen : {ui::Size{1920, 1080}, ui::Size{1280, 720}}) {
+        for (const Case& c : strips) {
+            SCOPED_TRACE(std::string(c.view) + " at " + std::to_string(screen.width) + "x" +
+                         std::to_string(screen.height));
+            myFrame* f = Open(c.view, screen);
+            ASSERT_NE(f, nullptr);
+            gPaused = false;
+            f->SendCommand(c.command);
+            ui::Dialog* d = c.command == kCmInteractive3D ? static_cast<ui::Dialog*>(f->interactiveDialog())
+                                                          : static_cast<ui::Dialog*>(f->crossSectionDialog());
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(d->visible());
+            const ui::Window& panel = *f->layout()->control();
+            const ui::Rect onScreen = panel.clientRect().translated(panel.ClientToScreen({0, 0}));
+            EXPECT_FALSE(d->rect().intersects(onScreen)) << "strip " << d->rect().top << ".." << d->rect().bottom
+                                                         << ", panel " << onScreen.top << ".." << onScreen.bottom;
+            EXPECT_GE(d->rect().top, 0);
+            EXPECT_LE(d->rect().bottom, screen.height);
+            if (screen.height == 1080) {  // room enough: the template's own place
+                const ui::Rect wanted =
+                    d->MapDialogRect(ui::FindDialogTemplate(c.command == kCmInteractive3D ? kInteractiveTemplate
+                                                                                          : kCrossSectionTemplate)
+                                         ->rect)
+                        .translated(f->ClientToScreen({0, 0}));
+                EXPECT_EQ(d->rect(), wanted);
+            }
+            app_.reset();
+        }
+    }
 }
 
 TEST_F(BundledAdjusters, APickedCentreMovesTheOutlineOnTheMap) {
