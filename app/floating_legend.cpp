@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,9 @@ ui::Point LegendDragPosition(const ui::Rect& window, const MapRect& map, ui::Poi
     const long long x = static_cast<long long>(window.left) + p.x - anchor.x;
     const long long y = static_cast<long long>(window.top) + p.y - anchor.y;
     const long long left = map.left, right = static_cast<long long>(map.right) - window.width();
-    const long long top = map.top + 3LL * aveCharWidth, bottom = static_cast<long long>(paneHeight) - window.height();
+    // The map's bottom, not the pane's: below it stand the axis labels.
+    const long long top = map.top + 3LL * aveCharWidth,
+                    bottom = std::min<long long>(paneHeight, map.bottom) - window.height();
     return {static_cast<int>(std::max(left, std::min(x, right))), static_cast<int>(std::max(top, std::min(y, bottom)))};
 }
 
@@ -60,8 +65,41 @@ ui::Point LegendPlace(ui::Size pane, ui::Size legend, int storedX, int storedY) 
     return {std::clamp(x, 0, maxX), std::clamp(y, 0, maxY)};
 }
 
+namespace {
+
+// Where the legend covers none of the buttons: where it is, or the nearest
+// place just beside one of them that the map holds.
+ui::Point LegendClearOfButtons(ui::Point at, ui::Size legend, const std::vector<ui::Rect>& buttons,
+                               const std::function<ui::Point(ui::Point)>& held) {
+    auto covering = [&](ui::Point p) {
+        const ui::Rect r = ui::Rect::FromSize(p.x, p.y, legend.width, legend.height);
+        return std::any_of(buttons.begin(), buttons.end(), [&](const ui::Rect& b) { return r.intersects(b); });
+    };
+    if (!covering(at)) return at;
+    std::optional<ui::Point> best;
+    auto distance = [&](ui::Point p) { return std::abs(p.x - at.x) + std::abs(p.y - at.y); };
+    for (const ui::Rect& b : buttons) {
+        for (ui::Point p : {ui::Point{at.x, b.top - legend.height}, ui::Point{b.left - legend.width, at.y},
+                            ui::Point{b.right, at.y}, ui::Point{at.x, b.bottom}}) {
+            const ui::Point q = held(p);
+            if (!covering(q) && (!best || distance(q) < distance(*best))) best = q;
+        }
+    }
+    return best.value_or(at);
+}
+
+// The pane's buttons (every shown child but the legend), in pane pixels.
+std::vector<ui::Rect> PaneButtons(const ui::Window& pane, const ui::Window* legend) {
+    std::vector<ui::Rect> r;
+    for (const ui::Window* child : pane.children())
+        if (child != legend && child->visible() && !child->destroying()) r.push_back(child->rect());
+    return r;
+}
+
+}  // namespace
+
 ui::Point LegendPlaceInMap(const MapRect& map, int paneWidth, int paneHeight, ui::Size legend, int aveCharWidth,
-                           int storedX, int storedY, const ui::Rect& scale) {
+                           int storedX, int storedY, const ui::Rect& scale, const std::vector<ui::Rect>& buttons) {
     const ui::Rect window = ui::Rect::FromSize(0, 0, legend.width, legend.height);
     auto held = [&](ui::Point p) {
         return LegendDragPosition(window, map, p, {0, 0}, aveCharWidth, paneHeight);
@@ -69,19 +107,22 @@ ui::Point LegendPlaceInMap(const MapRect& map, int paneWidth, int paneHeight, ui
     auto covers = [&](ui::Point p) {
         return !scale.empty() && !ui::Rect::FromSize(p.x, p.y, legend.width, legend.height).intersected(scale).empty();
     };
-    const int x = storedX != 0 ? storedX : (paneWidth - legend.width) / 2;
-    const int y = storedY != 0 ? storedY : paneHeight - legend.height;
-    const ui::Point first = held({x, y});
-    if (!covers(first) || (storedX != 0 && storedY != 0)) return first;
-    // The user's own coordinate stays; only a default one gives way.
-    const int gap = aveCharWidth;
-    std::vector<ui::Point> tries;
-    if (storedX == 0) tries.push_back({scale.right + gap, y});
-    if (storedY == 0) tries.push_back({x, scale.top - gap - legend.height});
-    if (storedX == 0) tries.push_back({map.right - legend.width, y});
-    for (ui::Point p : tries)
-        if (const ui::Point at = held(p); !covers(at)) return at;
-    return first;
+    auto offTheScale = [&] {
+        const int x = storedX != 0 ? storedX : (paneWidth - legend.width) / 2;
+        const int y = storedY != 0 ? storedY : paneHeight - legend.height;
+        const ui::Point first = held({x, y});
+        if (!covers(first) || (storedX != 0 && storedY != 0)) return first;
+        // The user's own coordinate stays; only a default one gives way.
+        const int gap = aveCharWidth;
+        std::vector<ui::Point> tries;
+        if (storedX == 0) tries.push_back({scale.right + gap, y});
+        if (storedY == 0) tries.push_back({x, scale.top - gap - legend.height});
+        if (storedX == 0) tries.push_back({map.right - legend.width, y});
+        for (ui::Point p : tries)
+            if (const ui::Point at = held(p); !covers(at)) return at;
+        return first;
+    };
+    return LegendClearOfButtons(offTheScale(), legend, buttons, held);
 }
 
 ui::Size LegendSize(int textHeight, int aveCharWidth) { return {65 * aveCharWidth, 9 * textHeight}; }
@@ -178,7 +219,15 @@ void childQMXControl::EvMouseMove(ui::Point p, std::uint32_t) {
         AbandonDrag();
         return;
     }
-    const ui::Point at = LegendDragPosition(rect(), gMapRect, p, anchor_, gAveCharWidth, gPaneHeight);
+    ui::Point at = LegendDragPosition(rect(), gMapRect, p, anchor_, gAveCharWidth, gPaneHeight);
+    // A drag stops beside the pane's buttons, as it does at the map's edges.
+    if (parent()) {
+        const ui::Rect window = ui::Rect::FromSize(0, 0, rect().width(), rect().height());
+        auto held = [&](ui::Point q) {
+            return LegendDragPosition(window, gMapRect, q, {0, 0}, gAveCharWidth, gPaneHeight);
+        };
+        at = LegendClearOfButtons(at, window.size(), PaneButtons(*parent(), this), held);
+    }
     if (at != rect().topLeft()) MoveWindow(ui::Rect::FromSize(at.x, at.y, rect().width(), rect().height()));
     gLegendPosition = {at.x, at.y};
 }
@@ -223,7 +272,7 @@ void ShowFloatingLegend(childMap& pane) {
         ui::Rect scale;
         if (pane.scaleBox()) scale = pane.scaleBoxRect().translated({gMapRect.left, gMapRect.top});
         const ui::Point at = LegendPlaceInMap(gMapRect, gPaneWidth, gPaneHeight, size, gAveCharWidth,
-                                              gLegendPosition.x, gLegendPosition.y, scale);
+                                              gLegendPosition.x, gLegendPosition.y, scale, PaneButtons(pane, legend));
         const ui::Rect r = ui::Rect::FromSize(at.x, at.y, size.width, size.height);
         if (r != legend->rect()) legend->MoveWindow(r);
     }

@@ -3,6 +3,7 @@
 // of the map pane that the user drags within the map; where it is dropped is
 // the view's LEGEND POSITION, in pane pixels.
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/surface.h"
@@ -15,7 +16,8 @@ struct MapRect;
 
 // Where a drag puts the legend's top-left corner: the window's rectangle in
 // pane pixels, the map area, the mouse point and the anchor in the legend's
-// client pixels. The map's left and top edges win over its right and bottom,
+// client pixels, held within the map (the axis labels around it stay free).
+// The map's left and top edges win over its right and bottom,
 // so a legend wider than the map stays at the map's left.
 platform::ui::Point LegendDragPosition(const platform::ui::Rect& window, const MapRect& map, platform::ui::Point p,
                                        platform::ui::Point anchor, int aveCharWidth, int paneHeight);
@@ -25,9 +27,11 @@ platform::ui::Point LegendDragPosition(const platform::ui::Rect& window, const M
 platform::ui::Point LegendPlace(platform::ui::Size pane, platform::ui::Size legend, int storedX, int storedY);
 // Where the legend goes in a rendered pane: LegendPlace's point held within the
 // map as a drag holds it. A default coordinate that would put the legend over
-// the scale box (pane pixels; empty without one) moves it beside or above the box.
+// the scale box (pane pixels; empty without one) moves it beside or above the box;
+// any place that would cover one of the pane's buttons moves it just beside it.
 platform::ui::Point LegendPlaceInMap(const MapRect& map, int paneWidth, int paneHeight, platform::ui::Size legend,
-                                     int aveCharWidth, int storedX, int storedY, const platform::ui::Rect& scale);
+                                     int aveCharWidth, int storedX, int storedY, const platform::ui::Rect& scale,
+                                     const std::vector<platform::ui::Rect>& buttons);
 // The legend's size for the pane's text metrics.
 platform::ui::Size LegendSize(int textHeight, int aveCharWidth);
 

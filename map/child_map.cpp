@@ -202,8 +202,6 @@ void childMap::RenderOnce() {
         return;
     }
     paneRect_ = client;
-    // After the base map: the legend is placed in the map and off the scale box just drawn.
-    if (gControls[kControlQmxLegend]) PaneSeams().FloatingLegend(*this);
 
     if (!mapImageSurface_ || mapImageSurface_->size() != client.size()) {
         mapImageSurface_ = gfx::Surface::Create(client.width(), client.height());
@@ -225,6 +223,9 @@ void childMap::RenderOnce() {
     }
 
     if (gControls[kControlShowInformationButton]) PaneSeams().InformationButton(*this);
+    // After the base map and the pane's button: the legend is placed in the
+    // map, off the scale box just drawn and off the button.
+    if (gControls[kControlQmxLegend]) PaneSeams().FloatingLegend(*this);
 
     // In the map image too, so that erasing the events keeps the outline.
     if (gMapView && gShowCrossSectionOutline) {

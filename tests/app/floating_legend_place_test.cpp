@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/event_step.h"
 #include "app/floating_legend.h"
 #include "core/config.h"
 #include "core/helpers.h"
@@ -28,6 +29,7 @@ fs::path DataDir() { return fs::weakly_canonical(fs::path(KESTRUNE_FIXTURES) / "
 // The application's legend step, and nothing else of it.
 struct LegendSeams : testsupport::QuietPaneSeams {
     void FloatingLegend(childMap& pane) override { ShowFloatingLegend(pane); }
+    void InformationButton(childMap& pane) override { AppPaneSeams().InformationButton(pane); }
 };
 
 class LegendPlacement : public testing::Test {
@@ -40,6 +42,7 @@ protected:
         gProgramDir = DataDir().string();
         BuildMercatorTable();
         gControls[kControlQmxLegend] = 1;
+        gControls[kControlShowInformationButton] = 1;
     }
     void TearDown() override {
         owner_.reset();
@@ -82,6 +85,11 @@ protected:
         const bool fitsAcross = r.width() <= gMapRect.right - gMapRect.left;
         if (r.left < gMapRect.left || (fitsAcross && r.right > gMapRect.right))
             return ::testing::AssertionFailure() << "off the map" << text();
+        const bool fitsDown = r.height() <= gMapRect.bottom - gMapRect.top - 3 * gAveCharWidth;
+        if (fitsDown && r.bottom > gMapRect.bottom) return ::testing::AssertionFailure() << "over the axis labels" << text();
+        for (const ui::Window* child : pane_->children())
+            if (child != legend && child->visible() && r.intersects(child->rect()))
+                return ::testing::AssertionFailure() << "over the pane's button \"" << child->caption() << "\"" << text();
         if (defaultCoordinate && pane_->scaleBox()) {
             const ui::Rect scale = pane_->scaleBoxRect().translated({gMapRect.left, gMapRect.top});
             if (!r.intersected(scale).empty())

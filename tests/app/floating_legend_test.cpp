@@ -41,7 +41,8 @@ TEST(FloatingLegendDrag, StaysInTheMapAndOffItsTopBand) {
         {"leftEdge", {-500, 10}, {10, 10}, {20, 200}},
         {"rightEdge", {900, 10}, {10, 10}, {220, 200}},
         {"topKeepsThreeCharacters", {10, -500}, {10, 10}, {100, 51}},
-        {"bottomIsThePanes", {10, 900}, {10, 10}, {100, 350}},
+        // The map's bottom: the pane's strip below it holds the axis labels.
+        {"bottomIsTheMaps", {10, 900}, {10, 10}, {100, 300}},
         // An anchor at the legend's corner is a drag like any other.
         {"anchorAtTheCorner", {5, 5}, {0, 0}, {105, 205}},
     };
