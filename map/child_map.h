@@ -236,6 +236,8 @@ public:
     // ---- 3-D and cross-section (map/section3d.cpp)
     // Repaint of the 3-D view from the recorded map lines and the buffered points.
     void Draw3DView();
+    // Every buffered 3-D point as the replay left it, at the camera's new place.
+    void DrawBuffered3DPoints();
     // A map view's outline of the cross-section, drawn over a clean copy of the map.
     void DrawCrossSectionOutline();
 

@@ -235,6 +235,7 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
 
     std::int32_t x = 0, y = 0;
     std::int32_t sx = 0, sy = 0;
+    std::size_t buffered = kMax3DPoints;  // the event's point in the 3-D buffer, when it got one
     if (gMapView) {
         ProjectDot(*this, r.latitude, r.longitude, &y, &x);
         if (auto box = LegendBox(*this)) {
@@ -245,6 +246,7 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
     } else if (gCrossSectionView) {
         if (!CrossSectionEventPoint(r.latitude, r.longitude, r.depth, &y, &x)) return 0;
     } else if (g3DView) {
+        buffered = g3DPoints.size();
         if (!Project3DEvent(r.latitude, r.longitude, r.depth, &y, &x)) return 0;
     } else {
         return 0;
@@ -254,6 +256,17 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
 
     gfx::DrawContext& screen = *screen_;
     const MapOriginScope onMap(screen);
+    // What stays of the symbol, for a redraw of the 3-D view from another camera.
+    auto remember = [&](int radius, int outline, int fill, int pen) {
+        if (buffered < g3DPoints.size()) {
+            Buffered3DPoint& b = g3DPoints[buffered];
+            b.radius = radius;
+            b.outline = outline;
+            b.fill = fill;
+            b.pen = pen;
+        }
+    };
+    remember(0, color, color, 0);  // the pixel of the small and white styles
     switch (gSymbolStyle) {
         case kStyleSmall: {
             const auto here = mapImage_->Pixel({x, y});
@@ -264,6 +277,7 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
             break;
         }
         case kStyleCircles:
+            remember(radius, color, color, 3);
             if (radius > 0) {
                 DrawDot(*mapImage_, mask_.get(), x, y, radius, ColorOf(color), ColorOf(color), 3);
                 const gfx::Rect sq = Square(x, y, radius);
@@ -276,6 +290,7 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
             if (!gEnergyBins) gEnergyBins = std::make_unique<EnergyBins>();
             const EnergyBin* bin = gEnergyBins->Add(cx, cy, r.magnitude);
             const int binColor = gDepthColors[MagnitudeClass(bin ? bin->Magnitude() : r.magnitude)];
+            remember(kMomentRadius, binColor, binColor, 2);
             DrawDot(*mapImage_, mask_.get(), cx, cy, kMomentRadius, ColorOf(binColor), ColorOf(binColor), 2);
             const gfx::Rect sq = Square(cx, cy, kMomentRadius);
             screen.Blit(sq, *mapImage_, sq.topLeft(), gfx::RasterOp::Copy);
@@ -284,6 +299,8 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
         case kStyleWhite:
         case kStyleKeep:
         default: {
+            // KEEP leaves the dot that its flash shrinks to (EraseMarkers).
+            if (gSymbolStyle == kStyleKeep && radius > 0) remember(radius, MarkerOutlineColor(), color, 2);
             if (marker) EraseMarker();
             DrawTransientDot(x, y, radius, color);
             if (sphere) DrawTransientSphereDot(sx, sy, 2 * radius, color);
@@ -295,6 +312,27 @@ double childMap::DrawEventDot(QuakeDisplayRecord& r, bool marker) {
         }
     }
     return r.magnitude > 0 ? r.magnitude : 0;
+}
+
+void childMap::DrawBuffered3DPoints() {
+    if (!mapImage_) return;
+    EnsureScreen();
+    ClipMapImage(*mapImage_);
+    gfx::DrawContext& screen = *screen_;
+    const MapOriginScope onMap(screen);
+    for (const Buffered3DPoint& b : g3DPoints) {
+        std::int32_t x = 0, y = 0;
+        if (!Project3DPoint(b.at, &x, &y)) continue;
+        const gfx::Color c = ColorOf(b.fill);
+        if (b.radius > 0) {
+            DrawDot(*mapImage_, mask_.get(), x, y, b.radius, ColorOf(b.outline), c, b.pen);
+            const gfx::Rect sq = Square(x, y, b.radius);
+            screen.Blit(sq, *mapImage_, sq.topLeft(), gfx::RasterOp::Copy);
+        } else {
+            PutMapImagePixel(*mapImage_, x, y, c);
+            screen.SetPixel({x, y}, c);
+        }
+    }
 }
 
 void childMap::DrawTransientDot(int x, int y, int radius, int color) {

@@ -14,7 +14,7 @@ namespace gfx = platform::gfx;
 
 CrossSectionState gCrossSection;
 View3DState g3D;
-std::vector<Point3> g3DPoints;
+std::vector<Buffered3DPoint> g3DPoints;
 
 namespace {
 
@@ -320,7 +320,7 @@ bool Project3D(gfx::DrawContext* dc, int mode, double latitude, double lonOffset
     const Point3 p = To3D(latitude, lonOffset, depth);
     switch (mode) {
         case 1:
-            if (g3DPoints.size() < kMax3DPoints) g3DPoints.push_back(p);
+            if (g3DPoints.size() < kMax3DPoints) g3DPoints.push_back({p});
             return Project3DPoint(p, column, row);
         case 2:
             MoveTo3D(p);
@@ -369,10 +369,7 @@ void childMap::Draw3DView() {
     }
     if (gShowPlates) DrawPlatesLayer(*this, dc, &Map3DPen(dc));
     ClipToRect(dc, gMapRect.left, gMapRect.top, gMapRect.right, gMapRect.bottom, false);
-    for (const Point3& p : g3DPoints) {
-        std::int32_t col = 0, row = 0;
-        if (Project3DPoint(p, &col, &row)) SetPixelColour(dc, col, row, kWhiteColor);
-    }
+    DrawBuffered3DPoints();
     // The shown eruptions at their new places; their points are in the buffer already.
     const std::size_t buffered = g3DPoints.size();
     PlaceDisplayedEruptionsAgain(*this);

@@ -55,8 +55,17 @@ struct View3DState {
 };
 extern View3DState g3D;
 
-// Points of events, eruptions and labels projected since the view was opened.
-extern std::vector<Point3> g3DPoints;
+// A point projected since the view was opened, with what the replay left
+// there for good: a dot (colour numbers, pen width in pixels) or, with
+// radius 0, one pixel of the fill. Eruption and label places keep the
+// white pixel.
+struct Buffered3DPoint {
+    Point3 at;
+    int radius = 0;
+    int outline = kWhiteColor, fill = kWhiteColor;
+    int pen = 0;
+};
+extern std::vector<Buffered3DPoint> g3DPoints;
 void Clear3DPoints();
 
 // The place's 3-D coordinates, km east, north and down from the box's centre.

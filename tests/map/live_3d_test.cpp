@@ -11,9 +11,11 @@
 #include "core/config.h"
 #include "core/eruption.h"
 #include "core/helpers.h"
+#include "core/quake_record.h"
 #include "core/view.h"
 #include "map/child_map.h"
 #include "map/eruption_symbols.h"
+#include "map/quake_symbols.h"
 #include "map/section3d.h"
 #include "map/segments.h"
 #include "platform/gfx/surface.h"
@@ -142,6 +144,46 @@ TEST_F(Live3D, TheRedrawOfEachCameraKeepsThePlatesAndTheEruptionsOfTheFullDraw) 
         const std::size_t buffered = g3DPoints.size();
         pane_->Draw3DView();
         EXPECT_EQ(g3DPoints.size(), buffered) << c.name;
+    }
+}
+
+// A redraw shows the quakes already drawn as the replay drew them, at the
+// same camera the very same pixels: circles stay circles in their depth's colour.
+TEST_F(Live3D, TheRedrawShowsEachQuakeAsTheReplayDrewIt) {
+    struct Style {
+        const char* name;
+        int style;
+        bool dot;  // a lasting dot rather than a lasting pixel
+    } styles[] = {{"circles", 3, true}, {"moment", 4, true}, {"keep", 2, true}, {"small", 0, false},
+                  {"white", 1, false}};
+    for (const Style& st : styles) {
+        SCOPED_TRACE(st.name);
+        gSymbolStyle = st.style;
+        gDotSlope = 2;  // magnitude 7.5: radius 9
+        gDotIntercept = -6;
+        gEnergyBins.reset();
+        pane_->RenderView();
+        Clear3DPoints();
+        QuakeDisplayRecord r;
+        MakeEventRecord(&r.quake, 2000, 1, 1, 0, 0, 0, 37.5, 141.8, 40, 7.5);  // off the box's lines
+        ASSERT_GT(pane_->DrawEventDot(r, false), 0);
+        pane_->EraseAllMarkers();  // the transient styles' flash is gone before the redraw
+        ASSERT_EQ(g3DPoints.size(), 1u);
+        std::int32_t col = 0, row = 0;
+        ASSERT_TRUE(Project3DPoint(g3DPoints[0].at, &col, &row));
+        const int side = 12;
+        const gfx::Color colour = ColorOf(g3DPoints[0].fill);
+        auto inked = [&] {
+            int n = 0;
+            for (int y = row - side; y <= row + side; ++y)
+                for (int x = col - side; x <= col + side; ++x)
+                    n += pane_->backBuffer().At(x + gMapRect.left, y + gMapRect.top) == colour;
+            return n;
+        };
+        const int drawn = inked();
+        EXPECT_GT(drawn, st.dot ? 20 : 0);
+        pane_->Draw3DView();
+        EXPECT_EQ(inked(), drawn);
     }
 }
 
