@@ -367,9 +367,10 @@ void childMap::Draw3DView() {
         mapImage_->SetOrigin({0, 0});
         mapImage_->Blit(clientRect(), backBuffer(), {0, 0}, gfx::RasterOp::Copy);
     }
+    // The quakes as the replay left them, in the map image too, under the plates.
+    DrawBuffered3DPoints();
     if (gShowPlates) DrawPlatesLayer(*this, dc, &Map3DPen(dc));
     ClipToRect(dc, gMapRect.left, gMapRect.top, gMapRect.right, gMapRect.bottom, false);
-    DrawBuffered3DPoints();
     // The shown eruptions at their new places; their points are in the buffer already.
     const std::size_t buffered = g3DPoints.size();
     PlaceDisplayedEruptionsAgain(*this);
