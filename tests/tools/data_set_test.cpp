@@ -4,6 +4,8 @@
 // decode to their end, and place tables the place readers use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -230,6 +232,105 @@ TEST(DataSet, ViewsReadBackAndNameFilesThatExist) {
         ASSERT_TRUE(WriteViewFile());
         EXPECT_EQ(TempDir::Read(name), DataFile(name)) << "the view writer would change the file";
     }
+}
+
+// The views data/ bundles: every file of tools/settings/views/ goes through
+// the view writer into data/, the template views of F1 to F3 among them.
+std::vector<std::string> BundledViewNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kRoot / "tools" / "settings" / "views"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DataSet, EveryViewsInformationButtonOpensAText) {
+    {
+        DataCopy copy({"QUORVEL.INI", "alert_criteria.txt"});
+        ASSERT_EQ(ReadConfigFile(), 0);
+        // Were the button hidden, an empty INFORMATION would show nothing.
+        ASSERT_EQ(gControls[kControlShowInformationButton], 1);
+    }
+    const std::vector<std::string> views = BundledViewNames();
+    ASSERT_GE(views.size(), 14u);
+    for (const std::string& view : views) {
+        SCOPED_TRACE(view);
+        std::string file;
+        {
+            DataCopy copy({view});
+            ASSERT_EQ(ReadViewFile(view), 0);
+            file = gViewInformation;
+        }
+        // An empty name is the "File  not found" a visitor would read.
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(file.find(' '), std::string::npos);
+        ASSERT_TRUE(fs::is_regular_file(kData / file)) << file;
+        const std::string text = DataFile(file);
+        ASSERT_FALSE(text.empty()) << file;
+        // A title line, then paragraphs the window wraps; a "<" would be read as a tag.
+        EXPECT_NE(text.find("\n\n"), std::string::npos) << file;
+        EXPECT_EQ(text.back(), '\n') << file;
+        for (unsigned char c : text) {
+            EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f && c != 0x81 && c != 0x8d && c != 0x8f &&
+                                      c != 0x90 && c != 0x9d))
+                << file << ": byte " << int(c) << " is no Windows-1252 text";
+            EXPECT_NE(c, '<') << file;
+            EXPECT_NE(c, '@') << file << ": a mark left unfilled";
+        }
+    }
+}
+
+// data/README.md names every file here: in backticks, as "`A1`..`A4`" or
+// "`A1`..`4`" for a numbered run, or as "`<view>.CAF`" for one of each view.
+std::set<std::string> NamesInDataReadme() {
+    const std::string readme = DataFile("README.md");
+    std::vector<std::string> quoted;
+    std::vector<bool> runsOn;  // the token follows "`previous`.."
+    for (std::size_t at = readme.find('`'); at != std::string::npos;) {
+        const std::size_t end = readme.find('`', at + 1);
+        if (end == std::string::npos) break;
+        runsOn.push_back(at >= 2 && readme.compare(at - 2, 2, "..") == 0 && !quoted.empty());
+        quoted.push_back(readme.substr(at + 1, end - at - 1));
+        at = readme.find('`', end + 1);
+    }
+    std::set<std::string> names;
+    const std::vector<std::string> views = BundledViewNames();
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        std::string name = quoted[i];
+        if (const std::size_t v = name.find("<view>"); v != std::string::npos) {
+            for (const std::string& view : views) names.insert(std::string(name).replace(v, 6, view));
+            continue;
+        }
+        names.insert(name);
+        if (!runsOn[i]) continue;
+        const std::string& first = quoted[i - 1];
+        if (name.size() < first.size()) name = first.substr(0, first.size() - name.size()) + name;
+        if (name.size() != first.size()) continue;
+        std::size_t digit = 0;
+        while (digit < name.size() && name[digit] == first[digit]) ++digit;
+        if (digit == name.size() || !std::isdigit(static_cast<unsigned char>(first[digit]))) continue;
+        for (char d = first[digit]; d <= name[digit]; ++d) {
+            std::string one = first;
+            one[digit] = d;
+            names.insert(one);
+        }
+    }
+    return names;
+}
+
+TEST(DataSet, ReadmeListsEveryFile) {
+    const std::set<std::string> listed = NamesInDataReadme();
+    // The notations themselves are read as meant.
+    for (const char* name : {"COAST.S1", "COAST.S3", "TEMPLAT2", "M5 point-R.wav", "7R.wav", "WORLD-ALT.CAF"})
+        EXPECT_TRUE(listed.count(name)) << name;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(kData)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "README.md") continue;  // the list itself
+        ++files;
+        EXPECT_TRUE(listed.count(name)) << name << " is not listed in data/README.md";
+    }
+    EXPECT_GT(files, 100);
 }
 
 TEST(DataSet, SegmentFilesDecodeToTheirEnd) {
