@@ -76,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(peer.port() != 0, "the peer listens");
     const Recipients to;
     const std::string body = "Line one.\r\n.Line two.";
-    const int result = SendMail(peer.server(), "alerts@quorview.test", to.head, "6.3 Earthquake", body);
+    const MailStamp stamp{"Wed, 01 May 2024 12:00:00 +0000", "<1714564800.1.0@peer.test>"};
+    const int result =
+        SendMail(peer.server(), "alerts@quorview.test", to.head, "6.3 Earthquake", body, gSmtpTimeouts, stamp);
     const std::string transcript = peer.Transcript();
     gSmtpTimeouts = saved;
 
@@ -105,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refused < kStageCount && refused == replies.size())
         FUZZ_CHECK(gSmtpError == "connection closed by the SMTP server", "the peer hung up: " + shown);
     if (result == 0)
-        FUZZ_CHECK(peer.Message() == SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", to.head, body),
+        FUZZ_CHECK(peer.Message() ==
+                       SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", {"duty@example.test"}, body, stamp),
                    "the message reached the peer whole: " + shown);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "core/helpers.h"
 #include "core/c_numbers.h"
 #include "core/number_text.h"
+#include "core/quake_record.h"
 #include "core/view.h"
 #include "map/child_map.h"
 #include "map/draw.h"
@@ -145,6 +146,35 @@ void WriteAlertCatalogue(const std::deque<AlertEvent>& events) {
     (void)OpenQuakeCatalogue(false);
 }
 
+// The alert catalogue's records from a day before the earliest of events on:
+// what the program took from the feed before it last ended.
+std::vector<QuakeRecord> StoredAlertRecords(const std::vector<AlertEvent>& events) {
+    std::vector<QuakeRecord> out;
+    if (events.empty() || gAlertHypocenterFile.empty()) return out;
+    const std::string path = FindDataFile(gAlertHypocenterFile);
+    if (path.empty()) return out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    TimeValue from;
+    from.SetFromQuake(events.front().record.quake);
+    for (const AlertEvent& e : events) {
+        TimeValue t;
+        t.SetFromQuake(e.record.quake);
+        if (t < from) from = t;
+    }
+    // A day earlier: records of the same time as the earliest event all come after.
+    from = from - TimeValue(86400.0);
+    bool exact = false;
+    std::int32_t index = 0;
+    (void)FindQuakeIndex(f, &from, &exact, &index);
+    if (std::fseek(f, static_cast<long>(std::max(index, 0)) * static_cast<long>(kQuakeRecordSize), SEEK_SET) == 0) {
+        unsigned char bytes[kQuakeRecordSize];
+        while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) out.push_back(DecodeQuakeRecord(bytes));
+    }
+    std::fclose(f);
+    return out;
+}
+
 // Entries no longer in the feed go, oldest first, until at most the kept number are left.
 void PruneSeenEvents() {
     if (gSeenAlertEvents.size() <= kSeenEventsKept) return;
@@ -170,11 +200,20 @@ void Refill() {
     const std::deque<AlertEvent>* written = nullptr;
     if (gSeenAlertEvents.empty()) {
         DebugLog("Initial events:");
+        std::vector<AlertEvent> events;
         for (const std::string& line : gFeedLines) {
             std::optional<AlertEvent> e = MakeAlertEvent(line);
-            if (!e || !AtSaveThreshold(e->record.quake)) continue;
-            gSeenAlertEvents.push_back(*e);
-            hyplist2.push_back(std::move(*e));
+            if (e && AtSaveThreshold(e->record.quake)) events.push_back(std::move(*e));
+        }
+        // An event the catalogue holds was taken, and alerted, before the
+        // program last ended: known, not new.
+        const std::vector<QuakeRecord> stored = StoredAlertRecords(events);
+        for (AlertEvent& e : events) {
+            const bool known = std::any_of(stored.begin(), stored.end(),
+                                           [&](const QuakeRecord& q) { return IsSameQuake(q, e.record.quake); });
+            gSeenAlertEvents.push_back(e);
+            if (known) DebugLog("Known event: %s", e.line.c_str());
+            else hyplist2.push_back(std::move(e));
         }
         DebugLog("n0: %d", static_cast<int>(gSeenAlertEvents.size()));
         gFeedLines.clear();

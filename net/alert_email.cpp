@@ -1,6 +1,7 @@
 #include "net/alert_email.h"
 
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <atomic>
 #include <condition_variable>
@@ -22,6 +23,7 @@
 #include "net/alert.h"
 #include "net/smtp.h"
 #include "net/web_update.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/files.h"
 #include "platform/sys/signals.h"
 
@@ -98,6 +100,7 @@ struct OutgoingMail {
     std::vector<std::string> recipients;
     std::string archive;
     SmtpTimeouts timeouts;  // as they were when posted: the globals belong to the window's thread
+    MailStamp stamp;        // when it was written, by the program's clock
 };
 
 void ArchiveFailure(const OutgoingMail& mail, const std::string& reason) {
@@ -163,13 +166,18 @@ private:
             lock.unlock();
             StringListNode* recipients = nullptr;
             for (const std::string& r : current_.recipients) AppendStringNode(&recipients, std::string_view(r));
+            std::vector<SmtpRefusal> refused;
             const bool sent = SendMail(current_.server, current_.sender, recipients, current_.subject, current_.body,
-                                       current_.timeouts) == 0;
+                                       current_.timeouts, current_.stamp, &refused) == 0;
             if (sent) currentSent_ = true;
             const std::string reason = gSmtpError;  // this thread's own
             FreeStringList(&recipients);
             lock.lock();
             if (abandoned_) return;
+            for (const SmtpRefusal& r : refused) {
+                DebugLog("e-mail refused for %s: %s", r.address.c_str(), r.reply.c_str());
+                AppendToFile(current_.archive, "\ne-mail refused for " + r.address + ": " + r.reply + "\n");
+            }
             if (!sent) {
                 DebugLog("e-mail did not go out: %s", reason.c_str());
                 ArchiveFailure(current_, reason);
@@ -199,6 +207,18 @@ struct AbandonMailAtExit {
 
 }  // namespace
 
+std::string MailZoneName(const std::string& viewZone, bool useLocalTime, const std::string& clockZone,
+                         TimeValue offset) {
+    if (!viewZone.empty()) return viewZone;
+    const std::string clock = WithoutControls(clockZone);
+    if (useLocalTime && !clock.empty()) return clock;
+    // The view's own hours: named by their distance from UTC.
+    const long minutes = std::lround(offset.t / 60.0);
+    if (minutes == 0) return "UTC";
+    const long m = std::labs(minutes);
+    return Format("UTC%c%ld", minutes < 0 ? '-' : '+', m / 60) + (m % 60 ? Format(":%02ld", m % 60) : "");
+}
+
 const char* ReportingNetworkName(std::string_view code) {
     for (const ReportingNetwork* n = gReportingNetworks; n->code[0]; ++n)
         if (code.substr(0, 2) == n->code) return n->name;
@@ -207,7 +227,8 @@ const char* ReportingNetworkName(std::string_view code) {
 
 AlertEmailText ComposeAlertEmail(const QuakeRecord& quake, const std::string& network, const std::string& id,
                                  const std::string& name, const std::string& region, const std::string& country,
-                                 std::int32_t miles, const std::string& compass, int plantFlag, TimeValue offset) {
+                                 std::int32_t miles, const std::string& compass, int plantFlag, TimeValue offset,
+                                 const std::string& zoneName) {
     // Place texts come from tables: no control character may reach the
     // subject header or forge a line of the archive.
     const std::string n = WithoutControls(name), r = WithoutControls(region), c = WithoutControls(country),
@@ -252,7 +273,7 @@ AlertEmailText ComposeAlertEmail(const QuakeRecord& quake, const std::string& ne
 
     const Clock6 local = Split(t + offset);
     out.body += Format("Date/Time: %s %02d:%02d:%02d %s", local.date.c_str(), local.hour, local.minute, local.second,
-                       gTimeZoneName.c_str());
+                       WithoutControls(zoneName).c_str());
     if (const char* networkName = ReportingNetworkName(network); networkName && networkName[0])
         out.body += Format("\nReporting Network: %s: %s", WithoutControls(network).c_str(), networkName);
     out.body += "\n\nNOTE: This earthquake report has been reviewed by a seismologist.";
@@ -277,11 +298,16 @@ void SendAlertEmail(const QuakeRecord& quake, std::string network, const std::st
     for (char& ch : network) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     // The zone as the view shows it; the clock's offset already holds daylight time.
     gTimeZoneOffset = SystemTimeZone(gUseLocalTime != 0, gLocalTimeHours).offset;
+    const platform::TimeSource& clock = platform::Clock();
+    const std::string zone = MailZoneName(gTimeZoneName, gUseLocalTime != 0, clock.LocalZoneName(), gTimeZoneOffset);
     const AlertEmailText text =
-        ComposeAlertEmail(quake, network, id, name, region, country, miles, compass, plantFlag, gTimeZoneOffset);
+        ComposeAlertEmail(quake, network, id, name, region, country, miles, compass, plantFlag, gTimeZoneOffset, zone);
 
     AppendToArchive(std::string(UtcTimeStamp()) + "\nSubject: " + text.subject + "\n" + text.body + "\n");
-    OutgoingMail mail{gEmailServer, gEmailSender, text.subject, text.body, {}, ArchivePath(), gSmtpTimeouts};
+    const std::int64_t nowSeconds = platform::UnixMsFromCivil(clock.UtcNow()) / 1000;
+    OutgoingMail mail{gEmailServer,  gEmailSender,  text.subject,
+                      text.body,     {},            ArchivePath(),
+                      gSmtpTimeouts, NewMailStamp(nowSeconds, clock.LocalOffsetMinutes())};
     for (const StringListNode* n = recipients; n; n = n->next) mail.recipients.emplace_back(n->text);
     FreeStringList(&recipients);
     Outbox().Post(std::move(mail));

@@ -26,10 +26,16 @@ const char* ReportingNetworkName(std::string_view code);
 struct AlertEmailText {
     std::string subject, body;
 };
-// The texts for an upper-cased network code and a display offset from UTC.
+// The texts for an upper-cased network code, a display offset from UTC and its zone's name.
 AlertEmailText ComposeAlertEmail(const QuakeRecord& quake, const std::string& network, const std::string& id,
                                  const std::string& name, const std::string& region, const std::string& country,
-                                 std::int32_t miles, const std::string& compass, int plantFlag, TimeValue offset);
+                                 std::int32_t miles, const std::string& compass, int plantFlag, TimeValue offset,
+                                 const std::string& zoneName);
+// The name of the zone of the mail's local time: the view's own ("EDT"),
+// else the clock's ("CET") when the local time is the clock's, else the
+// offset from UTC ("UTC+9").
+std::string MailZoneName(const std::string& viewZone, bool useLocalTime, const std::string& clockZone,
+                         TimeValue offset);
 
 void SendAlertEmail(const QuakeRecord& quake, std::string network, const std::string& id, const std::string& name,
                     const std::string& region, const std::string& country, std::int32_t miles,

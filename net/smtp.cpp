@@ -1,8 +1,16 @@
 #include "net/smtp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <random>
 
 #include "core/helpers.h"
 
@@ -21,7 +29,73 @@ std::string ErrnoText(const char* what, int error) { return std::string(what) + 
 
 bool IsFinalLine(std::string_view line) { return line.size() < 4 || line[3] != '-'; }
 
+// Header lines are kept to this where a blank allows a fold.
+constexpr std::size_t kHeaderLineMax = 78;
+
+// "To: a@x, b@y," with a fold before an address that would pass the line's length.
+std::string ToField(const std::vector<std::string>& to) {
+    std::string out = "To:";
+    std::size_t line = out.size();
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        const std::string item = to[i] + (i + 1 < to.size() ? "," : "");
+        if (i > 0 && line + 1 + item.size() > kHeaderLineMax) {
+            out += "\r\n";
+            line = 0;
+        }
+        out += ' ' + item;
+        line += 1 + item.size();
+    }
+    return out + "\r\n";
+}
+
+// A name fit for the right of a message id: letters, digits, dots and hyphens.
+std::string IdHost(std::string name) {
+    std::erase_if(name, [](char c) {
+        return !(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-');
+    });
+    while (!name.empty() && name.front() == '.') name.erase(0, 1);
+    while (!name.empty() && name.back() == '.') name.pop_back();
+    return name.empty() ? "localhost" : name;
+}
+
 }  // namespace
+
+std::string MailDateText(std::int64_t unixSeconds, int offsetMinutes) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t local = static_cast<std::time_t>(unixSeconds + std::int64_t{offsetMinutes} * 60);
+    std::tm t{};
+    gmtime_r(&local, &t);
+    const int zone = std::abs(offsetMinutes);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02d%02d", kDays[t.tm_wday % 7], t.tm_mday,
+                  kMonths[t.tm_mon % 12], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec,
+                  offsetMinutes < 0 ? '-' : '+', zone / 60 % 100, zone % 60);
+    return text;
+}
+
+MailStamp NewMailStamp(std::int64_t unixSeconds, int offsetMinutes) {
+    // Time, process and a count tell this program's messages apart; the
+    // random part tells them from another machine's of the same name.
+    static const std::uint64_t kRandom = [] {
+        std::random_device device;
+        return (std::uint64_t{device()} << 32) ^ device();
+    }();
+    static std::atomic<unsigned> count{0};
+    char left[96];
+    std::snprintf(left, sizeof left, "%lld.%ld.%u.%016llx", static_cast<long long>(unixSeconds),
+                  static_cast<long>(::getpid()), count.fetch_add(1), static_cast<unsigned long long>(kRandom));
+    return {MailDateText(unixSeconds, offsetMinutes),
+            "<" + std::string(left) + "@" + IdHost(pn::LocalHostName()) + ">"};
+}
+
+MailStamp MailStampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return NewMailStamp(now, static_cast<int>(local.tm_gmtoff / 60));
+}
 
 std::string SmtpRefusalText(std::string_view reply, std::string_view awaited) {
     // The archive keeps one line per failure: the reply's lines joined, with
@@ -57,10 +131,14 @@ std::string WithoutControls(std::string_view text) {
     return out;
 }
 
-std::string SmtpMessageText(const std::string& subject, const std::string& sender, const StringListNode* recipients,
-                            const std::string& body) {
+std::string SmtpMessageText(const std::string& subject, const std::string& sender, const std::vector<std::string>& to,
+                            const std::string& body, const MailStamp& stamp) {
     std::string out = "Subject: " + WithoutControls(subject) + "\r\nFrom:" + WithoutControls(sender) + "\r\n";
-    for (const StringListNode* r = recipients; r; r = r->next) out += "To: " + WithoutControls(r->text) + "\r\n";
+    std::vector<std::string> clean;
+    for (const std::string& address : to) clean.push_back(WithoutControls(address));
+    out += ToField(clean);
+    out += "Date: " + WithoutControls(stamp.date) + "\r\n";
+    out += "Message-ID: " + WithoutControls(stamp.messageId) + "\r\n";
     out += "\r\n";
     // Every line end becomes CRLF, and a line that begins with a dot gets a
     // second one, so the body can never end the message early.
@@ -82,14 +160,23 @@ std::string SmtpMessageText(const std::string& subject, const std::string& sende
 }
 
 Smtp::Smtp(const std::string& server, const std::string& sender, const StringListNode* recipients,
-           const std::string& subject, const std::string& body, const SmtpTimeouts& timeouts)
-    : server_(server), sender_(sender), recipients_(recipients), subject_(subject), body_(body), timeouts_(timeouts) {}
+           const std::string& subject, const std::string& body, const MailStamp& stamp,
+           const SmtpTimeouts& timeouts)
+    : server_(server),
+      sender_(sender),
+      recipients_(recipients),
+      subject_(subject),
+      body_(body),
+      stamp_(stamp),
+      timeouts_(timeouts) {}
 
 Smtp::~Smtp() = default;
 
 void Smtp::Send() {
     deadline_ = Clock::now() + std::chrono::milliseconds(timeouts_.totalMs);
     pending_.clear();
+    accepted_.clear();
+    refused_.clear();
     Connect();
     Greeting();
     Hello();
@@ -163,16 +250,22 @@ void Smtp::Hello() {
 void Smtp::MailFrom() { Command("MAIL FROM:<" + WithoutControls(sender_) + ">\r\n", "250"); }
 
 void Smtp::RecipientsTo() {
+    // A refused address is noted and the others still get the message.
     for (const StringListNode* r = recipients_; r; r = r->next) {
         const std::string to = WithoutControls(r->text);
         if (to.size() < 3) continue;
-        Command("RCPT TO:<" + to + ">\r\n", "250");
+        SmtpSendText("RCPT TO:<" + to + ">\r\n");
+        const std::string reply = SmtpReadReply();
+        if (reply.compare(0, 3, "250") == 0) accepted_.push_back(to);
+        else refused_.push_back({to, SmtpRefusalText(reply, "250")});
     }
+    if (!accepted_.empty()) return;
+    Fail(refused_.empty() ? "no recipient address of 3 characters or more" : refused_.back().reply);
 }
 
 void Smtp::Data() { Command("DATA\r\n", "354"); }
 
-void Smtp::Message() { Command(SmtpMessageText(subject_, sender_, recipients_, body_), "250"); }
+void Smtp::Message() { Command(SmtpMessageText(subject_, sender_, accepted_, body_, stamp_), "250"); }
 
 void Smtp::Quit() {
     Command("QUIT\r\n", "221");
@@ -244,7 +337,9 @@ std::string Smtp::SmtpReadReply() {
 }
 
 int SendMail(const std::string& server, const std::string& sender, const StringListNode* recipients,
-             const std::string& subject, const std::string& body, const SmtpTimeouts& timeouts) {
+             const std::string& subject, const std::string& body, const SmtpTimeouts& timeouts,
+             const MailStamp& stamp, std::vector<SmtpRefusal>* refused) {
+    if (refused) refused->clear();
     // Said here, not left over from the previous send.
     if (server.empty()) {
         gSmtpError = "no EMAIL SERVER is set";
@@ -256,7 +351,14 @@ int SendMail(const std::string& server, const std::string& sender, const StringL
     }
     gSmtpError = "NOOP";
     try {
-        Smtp smtp(server, sender, recipients, subject, body, timeouts);
+        Smtp smtp(server, sender, recipients, subject, body, stamp, timeouts);
+        struct Report {
+            const Smtp& smtp;
+            std::vector<SmtpRefusal>* out;
+            ~Report() {
+                if (out) *out = smtp.refused();
+            }
+        } report{smtp, refused};
         smtp.Send();
         return 0;
     } catch (const SmtpException&) {

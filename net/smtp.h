@@ -2,8 +2,10 @@
 // The SMTP client of the alert e-mail: one message over one TCP connection,
 // in a single blocking call whose every wait is bounded.
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/socket.h"
 
@@ -26,18 +28,41 @@ extern SmtpTimeouts gSmtpTimeouts;  // tests shorten them
 // Thrown inside the client only; the text is in gSmtpError.
 struct SmtpException {};
 
+// What makes a message one of its own: when it was written, and a name no
+// other message has.
+struct MailStamp {
+    std::string date;       // "Sun, 13 Dec 2026 08:14:51 +0100"
+    std::string messageId;  // "<...@host>"
+};
+// The date-time of a header for seconds since 1970 (UTC) and the local
+// offset in minutes east of UTC; English names whatever the locale.
+std::string MailDateText(std::int64_t unixSeconds, int offsetMinutes);
+// A stamp for a message written at that moment; its id is new at every call.
+MailStamp NewMailStamp(std::int64_t unixSeconds, int offsetMinutes);
+// The same from the system clock.
+MailStamp MailStampNow();
+
+// A recipient the server would not take, and its reply as one line.
+struct SmtpRefusal {
+    std::string address, reply;
+};
+
 // One message. It holds, not owns, the texts and the recipient list.
 class Smtp {
 public:
     Smtp(const std::string& server, const std::string& sender, const StringListNode* recipients,
-         const std::string& subject, const std::string& body, const SmtpTimeouts& timeouts = gSmtpTimeouts);
+         const std::string& subject, const std::string& body, const MailStamp& stamp,
+         const SmtpTimeouts& timeouts = gSmtpTimeouts);
     virtual ~Smtp();
     Smtp(const Smtp&) = delete;
     Smtp& operator=(const Smtp&) = delete;
 
-    // The dialogue; throws SmtpException. Once the server accepted the
-    // message a failing QUIT no longer counts.
+    // The dialogue; throws SmtpException. The message goes to every
+    // recipient the server takes; only when it takes none is that a failure.
+    // Once the server accepted the message a failing QUIT no longer counts.
     void Send();
+    // The recipients the server would not take, in list order.
+    const std::vector<SmtpRefusal>& refused() const { return refused_; }
 
     // Sends all of text.
     void SmtpSendText(std::string_view text);
@@ -67,20 +92,27 @@ private:
     const StringListNode* recipients_;
     const std::string& subject_;
     const std::string& body_;
+    const MailStamp& stamp_;
     SmtpTimeouts timeouts_;
     Clock::time_point deadline_;
     platform::net::Socket socket_;
     std::string pending_;  // received bytes past the last reply
+    std::vector<std::string> accepted_;
+    std::vector<SmtpRefusal> refused_;
 };
 
-// 0 when the server accepted the message, 1 when not (gSmtpError says why).
+// 0 when the server accepted the message for at least one recipient, 1 when
+// not (gSmtpError says why). *refused, when given, gets the recipients the
+// server would not take, whatever the outcome.
 int SendMail(const std::string& server, const std::string& sender, const StringListNode* recipients,
-             const std::string& subject, const std::string& body, const SmtpTimeouts& timeouts = gSmtpTimeouts);
+             const std::string& subject, const std::string& body, const SmtpTimeouts& timeouts = gSmtpTimeouts,
+             const MailStamp& stamp = MailStampNow(), std::vector<SmtpRefusal>* refused = nullptr);
 
-// What the client sends after DATA: headers, the body with its line ends made
-// CRLF and its dots stuffed, and the terminator.
-std::string SmtpMessageText(const std::string& subject, const std::string& sender, const StringListNode* recipients,
-                            const std::string& body);
+// What the client sends after DATA: headers (one To: field with the
+// addresses it goes to, folded to lines of 78), the body with its line ends
+// made CRLF and its dots stuffed, and the terminator.
+std::string SmtpMessageText(const std::string& subject, const std::string& sender, const std::vector<std::string>& to,
+                            const std::string& body, const MailStamp& stamp);
 // text without CR, LF or any other control character: fit for a header or a command.
 std::string WithoutControls(std::string_view text);
 // A reply that refused a step, as one line: its lines joined by a blank,

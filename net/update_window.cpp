@@ -1,6 +1,8 @@
 #include "net/update_window.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +12,9 @@
 #include "core/number_text.h"
 #include "map/window_helpers.h"
 #include "net/update_link.h"
+#include "platform/gfx/font.h"
 #include "platform/sys/clock.h"
+#include "platform/ui/dialog_templates.h"
 
 namespace ui = platform::ui;
 namespace pn = platform::net;
@@ -29,6 +33,36 @@ void RegisterUpdateWindowTemplate() {
     ui::RegisterDialogTemplate(std::move(t));
 }
 
+std::vector<std::string> WrapProgressLine(std::string_view line, const std::function<int(std::string_view)>& widthOf,
+                                          int width) {
+    std::vector<std::string> rows;
+    std::string row;
+    auto fits = [&](const std::string& text) { return widthOf(text) <= width; };
+    auto push = [&] {
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        rows.push_back(row);
+        row = std::string(kUpdateRowIndent);
+    };
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t blank = std::min(line.find(' ', at), line.size());
+        const std::size_t next = std::min(line.find_first_not_of(' ', blank), line.size());
+        const std::string word(line.substr(at, blank - at)), gap(line.substr(blank, next - blank));
+        at = next;
+        const bool rowHasText = row.size() > (rows.empty() ? 0 : kUpdateRowIndent.size());
+        if (rowHasText && !fits(row + word)) push();
+        // A word longer than a whole row goes in pieces.
+        for (const char c : word) {
+            if (row.size() > (rows.empty() ? 0 : kUpdateRowIndent.size()) && !fits(row + c)) push();
+            row += c;
+        }
+        row += gap;
+    }
+    while (row.size() > 0 && row.back() == ' ') row.pop_back();
+    if (!row.empty() || rows.empty()) rows.push_back(row);
+    return rows;
+}
+
 std::string SocketErrorText(int error) {
     if (error == ETIMEDOUT) return "Socket Timeout";
     if (error == ECONNREFUSED) return "Socket connection refused";
@@ -38,6 +72,31 @@ std::string SocketErrorText(int error) {
 void ShowWinsockError(ui::Window* owner, std::string_view text) {
     ui::MessageBox(owner, text, "WinSock error", ui::Buttons::Ok, ui::Icon::None);
 }
+
+namespace {
+
+// The list writes in the template's font, whose size on this screen the
+// dialog's units tell: a face of the same kind measured, scaled to them.
+std::function<int(std::string_view)> RowWidth(const ui::Dialog& dialog) {
+    const auto font = platform::gfx::Font::Create("MS Sans Serif", -13);
+    const double average = dialog.MapDialogRect({0, 0, 400, 8}).width() / 100.0;
+    const int alphabet = font ? font->Width(ui::kBaseUnitAlphabet) : 0;
+    if (!font || alphabet <= 0 || average <= 0) {
+        const double each = average > 0 ? average * 1.25 : 8.0;  // wider than most letters
+        return [each](std::string_view text) { return static_cast<int>(std::ceil(text.size() * each)); };
+    }
+    const double scale = average * 52.0 / alphabet;
+    return [font, scale](std::string_view text) { return static_cast<int>(std::ceil(font->Width(text) * scale)); };
+}
+
+// What a row may take of the list: its borders, a scroll bar and the row's
+// own margins stay free.
+int ListRowRoom(const ui::Dialog& dialog, const ui::ListBox& box) {
+    const int margins = dialog.MapDialogRect({0, 0, 16, 8}).width() + 24;
+    return std::max(1, box.rect().width() - margins);
+}
+
+}  // namespace
 
 updateWindow::updateWindow(ui::Window* owner, UpdateLink* link)
     : ui::Dialog((RegisterUpdateWindowTemplate(), owner), kUpdateWindowTemplate), link_(link) {}
@@ -93,8 +152,12 @@ void updateWindow::MessageText(std::string_view text) {
     if (text.starts_with("Problem")) failed_ = true;
     ui::ListBox* box = list();
     if (!box) return;
-    if (box->count() >= kUpdateListMaxLines) box->DeleteString(0);
-    box->AddString(line);
+    // A line wider than the list is wrapped onto rows of its own, or its end,
+    // often the reason, is cut off at the list's right edge.
+    for (const std::string& row : WrapProgressLine(line, RowWidth(*this), ListRowRoom(*this, *box))) {
+        if (box->count() >= kUpdateListMaxLines) box->DeleteString(0);
+        box->AddString(row);
+    }
     // The newest line in full on the list's last row: as many rows as its height holds.
     const int rows = std::max(1, box->rect().height() / std::max(1, box->itemHeight()));
     box->SetTopIndex(std::max(0, box->count() - std::min(rows, kUpdateListShownLines)));

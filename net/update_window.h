@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/update_frames.h"
 #include "platform/net/socket.h"
@@ -26,6 +27,13 @@ inline constexpr std::size_t kReceiveBufferSize = 10240;
 
 // Registers the window's template (resource 11); done by the constructor too.
 void RegisterUpdateWindowTemplate();
+
+// A progress line in rows no wider than width as widthOf measures them:
+// broken at blanks, a word wider than a row where it must be; the rows after
+// the first begin with kUpdateRowIndent. Never fewer than one row.
+inline constexpr std::string_view kUpdateRowIndent = "    ";
+std::vector<std::string> WrapProgressLine(std::string_view line, const std::function<int(std::string_view)>& widthOf,
+                                          int width);
 
 // "Socket Timeout", "Socket connection refused", else "Socket error".
 std::string SocketErrorText(int error);

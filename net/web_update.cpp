@@ -171,7 +171,10 @@ std::string ReadServiceAnswer(std::FILE* in, const AnswerSpan& span, std::vector
     for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
     std::vector<std::string_view> lines;
     bool first = true;
-    for (std::size_t at = 0; at < text.size();) {
+    // A UTF-8 byte-order mark says how the text is written, not what it says.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t start = std::string_view(text).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    for (std::size_t at = start; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         std::string_view line(text.data() + at, end - at);
         at = end + 1;

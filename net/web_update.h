@@ -54,7 +54,8 @@ struct AnswerSpan {
     TimeValue from, to;
 };
 
-// Reads one answer of the service: anything but the service's header first,
+// Reads one answer of the service (a UTF-8 byte-order mark before it is
+// passed over): anything but the service's header first,
 // or an error page after it, is refused ("Data not available"); so is an
 // answer whose last line has no line end (cut inside a record) and one that
 // holds an event outside span. Every event line longer than 50 characters is

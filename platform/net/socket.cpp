@@ -142,6 +142,12 @@ std::optional<std::string> LookUpAddress(std::uint32_t address) {
     return std::string(host);
 }
 
+std::string LocalHostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
 int LookUpService(const std::string& service) {
     if (service.empty()) return 0;
     addrinfo hints{};

@@ -34,6 +34,8 @@ std::vector<std::uint32_t> LookUpHost(const std::string& name);
 std::optional<std::string> LookUpAddress(std::uint32_t address);
 // A TCP service by name ("smtp") or number ("25"); 0 when unknown.
 int LookUpService(const std::string& service);
+// This machine's own name as the system has it set; empty when it has none.
+std::string LocalHostName();
 
 // The same look-ups bounded in time, for callers that may not wait on a slow
 // resolver: *timedOut tells a time-out from "none". A resolver that overruns

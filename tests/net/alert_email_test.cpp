@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/config.h"
 #include "core/quake.h"
@@ -16,6 +18,7 @@
 #include "net/web_update.h"
 #include "platform/sys/signals.h"
 #include "platform/ui/headless/headless.h"
+#include "tests/net/mail_check.h"
 #include "tests/support/smtp_peer.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,7 +33,7 @@ std::string BodyTail(const std::string& network) {
     std::string tail =
         "Location:  12.3S  77.3W   Depth: 33.4 km\r\n"
         "Date/Time: 2024 May 01 11:20:05 UTC\r\n"
-        "Date/Time: 2024 May 01 11:20:05 ";
+        "Date/Time: 2024 May 01 11:20:05 UTC";
     if (!network.empty()) tail += "\nReporting Network: " + network;
     return tail +
            "\n\nNOTE: This earthquake report has been reviewed by a seismologist."
@@ -92,7 +95,7 @@ TEST(AlertEmailText, TheFiveCompositions) {
     };
     for (const Case& c : cases) {
         const AlertEmailText t = ComposeAlertEmail(TestQuake(), "US", "us6000abcd", c.name, c.region, c.country, 68,
-                                                   "S", c.plant, TimeValue());
+                                                   "S", c.plant, TimeValue(), "UTC");
         EXPECT_EQ(t.subject, c.subject) << c.what;
         EXPECT_EQ(t.body, c.head + BodyTail("US: U.S. National Earthquake Information Center")) << c.what;
     }
@@ -116,27 +119,46 @@ TEST(AlertEmailText, NetworksHemispheresLocalTimeAndCuts) {
         const char* found = ReportingNetworkName(n.code);
         EXPECT_STREQ(found, n.name) << n.code;
         const AlertEmailText t =
-            ComposeAlertEmail(TestQuake(), n.code, "us6000abcd", "", "", "", 0, "", 0, TimeValue());
+            ComposeAlertEmail(TestQuake(), n.code, "us6000abcd", "", "", "", 0, "", 0, TimeValue(), "UTC");
         EXPECT_EQ(t.body.find("Reporting Network") != std::string::npos, n.name != nullptr) << n.code;
     }
 
     // North and east of the zero lines; a display offset and the zone name.
-    gTimeZoneName = "EDT";
     const QuakeRecord ne = MakeEventRecord(nullptr, 2024, 5, 1, 2, 5, 0, 0.0, 0.0, 0, 5.0);
-    const AlertEmailText t = ComposeAlertEmail(ne, "", "x", "", "", "", 0, "", 0, TimeValue(-4 * 3600.0));
+    const AlertEmailText t = ComposeAlertEmail(ne, "", "x", "", "", "", 0, "", 0, TimeValue(-4 * 3600.0), "EDT");
     EXPECT_NE(t.body.find("Location:   0.0N   0.0E   Depth: 0.0 km\r\n"), std::string::npos) << t.body;
     EXPECT_NE(t.body.find("Date/Time: 2024 Apr 30 22:05:00 EDT\n\nNOTE"), std::string::npos) << t.body;
 
     // Long texts are cut to the buffers; control characters never reach a line of their own.
     const std::string longName(300, 'n');
     const AlertEmailText cut = ComposeAlertEmail(TestQuake(), "US", std::string(3000, 'i'), longName, "R",
-                                                 "Testland", 68, "S", 0, TimeValue());
+                                                 "Testland", 68, "S", 0, TimeValue(), "UTC");
     EXPECT_EQ(cut.subject.size(), kSubjectTextMax);
     EXPECT_EQ(cut.body.size(), kBodyTextMax);
-    const AlertEmailText forged =
-        ComposeAlertEmail(TestQuake(), "US", "id", "Alpha\r\nBcc: x@y.test", "", "Test\nland", 68, "S", 0, TimeValue());
+    const AlertEmailText forged = ComposeAlertEmail(TestQuake(), "US", "id", "Alpha\r\nBcc: x@y.test", "",
+                                                    "Test\nland", 68, "S", 0, TimeValue(), "UTC\nX: 1");
     EXPECT_EQ(forged.subject, "6.3 Earthquake 68 miles S of AlphaBcc: x@y.test, Testland");
-    gTimeZoneName.clear();
+    EXPECT_NE(forged.body.find(" 11:20:05 UTCX: 1\n"), std::string::npos) << forged.body;
+}
+
+// The local time's line always names its zone: the view's, else the clock's
+// when the time is the clock's, else the offset the view's hours give.
+TEST(AlertEmailText, TheZoneOfTheLocalTimeHasAName) {
+    struct Case {
+        const char* view;
+        bool useLocalTime;
+        const char* clock;
+        double offsetHours;
+        const char* name;
+    } cases[] = {
+        {"EDT", true, "EDT", -4, "EDT"},     {"EDT", false, "CET", 10, "EDT"},  {"", true, "CET", 1, "CET"},
+        {"", true, "UTC", 0, "UTC"},         {"", true, "", 2, "UTC+2"},        {"", false, "CET", 9, "UTC+9"},
+        {"", false, "UTC", 0, "UTC"},        {"", false, "", -3.5, "UTC-3:30"}, {"", false, "", 5.75, "UTC+5:45"},
+        {"", true, "\x1b[2J", 0, "[2J"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MailZoneName(c.view, c.useLocalTime, c.clock, TimeValue(c.offsetHours * 3600)), c.name)
+            << c.view << " " << c.useLocalTime << " " << c.clock << " " << c.offsetHours;
 }
 
 TEST_F(AlertEmail, WithoutRecipientsNothingIsSentOrLogged) {
@@ -165,10 +187,12 @@ TEST_F(AlertEmail, TheMessageIsArchivedAndReceived) {
     EXPECT_EQ(t.find("RCPT TO:<ab>"), std::string::npos) << t;
     EXPECT_NE(t.find("C: RCPT TO:<" + longAddress + ">\n"), std::string::npos) << t;
     const std::string m = peer.Message();
-    EXPECT_EQ(m.substr(0, m.find("\r\n\r\n") + 4),
-              "Subject: " + subject + "\r\nFrom:alerts@quorview.test\r\nTo: first@example.test\r\nTo: ab\r\nTo: " +
-                  longAddress + "\r\n\r\n");
-    EXPECT_NE(m.find("Date/Time: 2024 May 01 11:20:05 \r\nReporting Network: US: "), std::string::npos) << m;
+    // One To: field with the addresses it went to, folded; written at the program's clock's time.
+    const std::string head = "Subject: " + subject + "\r\nFrom:alerts@quorview.test\r\nTo: first@example.test,\r\n " +
+                             longAddress + "\r\nDate: Wed, 01 May 2024 12:00:00 +0000\r\nMessage-ID: <";
+    EXPECT_EQ(m.substr(0, head.size()), head) << m;
+    EXPECT_EQ(mailcheck::Problems(m, {"first@example.test", longAddress}), "");
+    EXPECT_NE(m.find("Date/Time: 2024 May 01 11:20:05 UTC\r\nReporting Network: US: "), std::string::npos) << m;
     EXPECT_NE(m.find("\r\n\r\n\r\n\r\nDO NOT REPLY TO THIS MESSAGE.\r\n.\r\n"), std::string::npos) << m;
 }
 
@@ -202,6 +226,49 @@ TEST_F(AlertEmail, FailuresAreArchivedWithTheRealReason) {
         ASSERT_GE(archive.size(), tail.size()) << c.what;
         EXPECT_EQ(archive.substr(archive.size() - tail.size()), tail) << c.what << "\n" << archive;
         EXPECT_EQ(archive.rfind("2024-05-01 12:00:00 \nSubject: 6.3 Earthquake", 0), 0u) << c.what;
+    }
+}
+
+// A server that will not take one address still delivers to the others; each
+// refusal is noted in the archive with the server's reply; only when it takes
+// none did the e-mail not go out.
+TEST_F(AlertEmail, ARefusedAddressCostsOnlyThatAddress) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> replies;
+        std::vector<std::string> to;  // the To: field; empty when nothing went out
+        const char* archived;         // what follows the body in the archive
+    } cases[] = {
+        {"one of three refused",
+         {{"nosuchuser@example.test", "550 5.1.1 no such user\r\n"}},
+         {"duty@example.test", "seismo@example.test"},
+         "\ne-mail refused for nosuchuser@example.test: 550 5.1.1 no such user\n"},
+        {"none taken",
+         {{"duty@example.test", "550 no\r\n"},
+          {"nosuchuser@example.test", "550 no such user\r\n"},
+          {"seismo@example.test", "550-full\r\n550 try later\r\n"}},
+         {},
+         "\ne-mail refused for duty@example.test: 550 no\n"
+         "\ne-mail refused for nosuchuser@example.test: 550 no such user\n"
+         "\ne-mail refused for seismo@example.test: 550-full 550 try later\n"
+         "\ne-mail did not go out\n550-full 550 try later\n"},
+    };
+    TempDir::Write("EMAIL_ADDR.TXT", "duty@example.test\nnosuchuser@example.test\nab\nseismo@example.test\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("archive.txt");
+        SmtpPeer peer({}, INADDR_LOOPBACK, c.replies);
+        gEmailServer = peer.server();
+        SendCityAlert();
+        const std::string archive = TempDir::Read("archive.txt");
+        const std::string tail = std::string("DO NOT REPLY TO THIS MESSAGE.\n") + c.archived;
+        ASSERT_GE(archive.size(), tail.size()) << archive;
+        EXPECT_EQ(archive.substr(archive.size() - tail.size()), tail) << archive;
+        if (c.to.empty()) {
+            EXPECT_EQ(peer.Message(), "");
+        } else {
+            EXPECT_EQ(mailcheck::Problems(peer.Message(), c.to), "") << peer.Message();
+        }
     }
 }
 

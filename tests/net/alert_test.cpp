@@ -2,6 +2,7 @@
 // plant tables, a criteria file and fixture feeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -456,6 +457,37 @@ TEST_F(AlertStep, AnAlertFromTheFeedIsMailedAsTheProgramWiresIt) {
     EXPECT_EQ(gMapName, "WORLD");  // the running view's own until the alert view is opened
     EXPECT_EQ(TempDir::Read("Alert_View_Filename.txt"), view + "\n");
     for (const char* ext : {"", ".caf", ".npp.txt", ".hyp"}) EXPECT_TRUE(fs::exists(view + ext)) << ext;
+}
+
+// The program ended and started again in the same folder, the same feed
+// still fetched: what the alert catalogue holds was alerted before.
+TEST_F(AlertStep, ASecondStartInTheSameFolderAlertsAndMailsNothingAgain) {
+    gEmailSender = "alerts@quorview.test";
+    TempDir::Write("EMAIL_ADDR.TXT", "duty@example.test\n");
+    std::vector<std::string> transcripts;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ResetAlertState();  // all a start knows is in the folder
+        SmtpPeer peer;
+        gEmailServer = peer.server();
+        gFeedLines = FeedLines("feed-alert.csv");
+        for (int tick = 0; tick < gAlertSeconds + 3; ++tick) EXPECT_FALSE(ProcessAlertEvent(*pane_));
+        ASSERT_TRUE(WaitForOutgoingMail(10000));
+        transcripts.push_back(peer.Transcript());
+    }
+    EXPECT_EQ(FileLines("alerts.txt").size(), 1u);
+    EXPECT_NE(transcripts[0].find("C: .\nS: 250 queued\n"), std::string::npos) << transcripts[0];
+    EXPECT_EQ(transcripts[1], "");
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "wave Earthquake alert-R.wav"), 2);
+
+    // A new event in the feed at the next start is still new.
+    ResetAlertState();
+    std::vector<std::string> feed = FeedLines("feed-alert.csv");
+    feed.push_back(Line("2024-05-01T11:50:00.000Z", 35.5, 139, 5.5, "later1", "1"));
+    gFeedLines = feed;
+    EXPECT_FALSE(ProcessAlertEvent(*pane_));
+    ASSERT_EQ(hyplist2.size(), 1u);
+    EXPECT_EQ(hyplist2.front().id, "later1");
 }
 
 // The highlight lives on the screen only: once erased, the screen shows the

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "tests/fixtures/http/local_server.h"
 #include "tests/support/catalogue_file.h"
 #include "tests/support/step_timer.h"
+#include "tests/support/dialog_fit.h"
+#include "platform/ui/dialog_templates.h"
+#include "platform/gfx/font.h"
 
 namespace hl = platform::headless;
 
@@ -220,4 +224,74 @@ TEST_F(FrameUpdate, WithoutTheNetworkCodeTheFrameSaysSo) {
     myFrame* frame = Start();
     EXPECT_EQ(frame->UpdateFromWebService(true), 1);
     EXPECT_EQ(missing, std::vector<std::string>{"catalogue update"});
+}
+
+// Every text the Update window shows can be read whole at both screen sizes:
+// a line wider than the list goes on over the rows after it, never past the
+// list's right edge, and nothing of it is lost.
+TEST_F(FrameUpdate, EveryMessageCanBeReadWhole) {
+    const std::string problem = "Problem: ";
+    const std::vector<std::string> texts = {
+        problem + kUndeclaredEndText,
+        problem + "Could not get hypocenters: the answer was cut short",
+        problem + "Could not get hypocenters: the answer took too long",
+        problem + "Could not get hypocenters: the answer is too large",
+        problem + "Could not get hypocenters: the service answered 503",
+        problem + "Could not store the answer in " + kServiceAnswerFile,
+        problem + "The answer holds an event of 2014-09-14 10:00 outside 2014-08-15 to 2014-09-14",
+        problem + "The answer was cut short inside a line",
+        problem + "No events from 2014-08-15 to 2014-09-14, where 1 are stored",
+        problem + "No new events to replace the 12 stored; WORLD.HY4 is kept",
+        problem + "Could not create temptemp.hy4: No space left on device",
+        problem + "Could not read /home/someone/Quorview/data/WORLD.HY4; it is kept as it was",
+        problem + "Problem renaming temptemp.hy4 to WORLD.HY4.",
+        "Problem.  Shutting down link.",
+        "Socket connection initiated.  Waiting for completion.",
+        "Blocking Call in progress.  Try again later",
+        "Error 111 on the connection.  Closing socket",
+        "No link to updates.observatory-of-a-long-name.example.org:12345.  Exiting.",
+        "Can't find file /home/someone/a/folder/with/a/long/name/that/has/no/blank/at/all/WORLD.HY4",
+        "Fetch events from 2014-08-15 to 2014-09-14",
+        "Cancel: the update stops",
+        kUpdateCancelledText,
+        "Done",
+    };
+    const auto font = platform::gfx::Font::Create("MS Sans Serif", -13);
+    ASSERT_NE(font, nullptr);
+    auto squeezed = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    for (const platform::ui::Size screen : {platform::ui::Size{1280, 720}, platform::ui::Size{1920, 1080}}) {
+        SCOPED_TRACE(screen.width);
+        hl::SetScreenSize(screen);
+        myFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        UpdateLink link("", 0, frame);
+        ASSERT_TRUE(link.OpenWindow());
+        updateWindow* w = link.dialog();
+        ASSERT_NE(w, nullptr);
+        EXPECT_LE(w->rect().width(), screen.width);
+        // The list's text at the size its dialog units give it.
+        const double average = w->MapDialogRect({0, 0, 400, 8}).width() / 100.0;
+        const double scale = average * 52.0 / font->Width(platform::ui::kBaseUnitAlphabet);
+        const int width = w->list()->rect().width() - testsupport::kLabelSlack;
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            w->list()->ClearList();
+            w->MessageText(text);
+            std::string shown;
+            for (int i = 0; i < w->list()->count(); ++i) {
+                const std::string row = w->list()->String(i);
+                EXPECT_LE(std::ceil(font->Width(row) * scale), width) << row;
+                shown += row;
+            }
+            EXPECT_EQ(squeezed(shown.substr(std::min<std::size_t>(shown.size(), 10))), squeezed(text));
+            // The newest row is in view.
+            EXPECT_GE(w->list()->topIndex() + kUpdateListShownLines, w->list()->count());
+        }
+        link.Close();
+        app_.reset();
+        gMainFrame = nullptr;
+    }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct Recipients {
     ~Recipients() { FreeStringList(&head); }
 };
 
+const MailStamp kStamp{"Wed, 01 May 2024 12:00:00 +0000", "<1714564800.1.0@peer.test>"};
+const std::string kStampFields = "Date: Wed, 01 May 2024 12:00:00 +0000\r\nMessage-ID: <1714564800.1.0@peer.test>\r\n";
+
 // Short bounds so that silent peers end the tests quickly.
 class SmtpDialogue : public ::testing::Test {
 protected:
@@ -35,8 +40,10 @@ protected:
         gSmtpError.clear();
     }
     void TearDown() override { gSmtpTimeouts = saved_; }
-    int Send(const std::string& server, const Recipients& to, const std::string& body = "Line one.\r\nLine two.") {
-        return SendMail(server, "alerts@quorview.test", to.head, "6.3 Earthquake", body);
+    int Send(const std::string& server, const Recipients& to, const std::string& body = "Line one.\r\nLine two.",
+             std::vector<SmtpRefusal>* refused = nullptr) {
+        return SendMail(server, "alerts@quorview.test", to.head, "6.3 Earthquake", body, gSmtpTimeouts, kStamp,
+                        refused);
     }
     SmtpTimeouts saved_;
 };
@@ -63,7 +70,7 @@ TEST_F(SmtpDialogue, TheWholeDialogueAsSentAndReceived) {
     Recipients to{"first@example.test", "ab", "second@example.test"};
     ASSERT_EQ(Send(peer.server(), to), 0) << gSmtpError << "\n" << peer.Transcript();
     EXPECT_EQ(gSmtpError, "NOOP");
-    // The short line gets no RCPT but is still a To: line.
+    // The short line gets no RCPT, and no place in the To: field.
     const std::string want = OpeningTranscript() +
                              "C: RCPT TO:<second@example.test>\n"
                              "S: 250 recipient ok\n"
@@ -71,9 +78,9 @@ TEST_F(SmtpDialogue, TheWholeDialogueAsSentAndReceived) {
                              "S: 354 end with .\n"
                              "C: Subject: 6.3 Earthquake\n"
                              "C: From:alerts@quorview.test\n"
-                             "C: To: first@example.test\n"
-                             "C: To: ab\n"
-                             "C: To: second@example.test\n"
+                             "C: To: first@example.test, second@example.test\n"
+                             "C: Date: Wed, 01 May 2024 12:00:00 +0000\n"
+                             "C: Message-ID: <1714564800.1.0@peer.test>\n"
                              "C: \n"
                              "C: Line one.\n"
                              "C: Line two.\n"
@@ -83,8 +90,8 @@ TEST_F(SmtpDialogue, TheWholeDialogueAsSentAndReceived) {
                              "S: 221 bye\n";
     EXPECT_EQ(peer.Transcript(), want);
     EXPECT_EQ(peer.Message(),
-              "Subject: 6.3 Earthquake\r\nFrom:alerts@quorview.test\r\nTo: first@example.test\r\nTo: ab\r\n"
-              "To: second@example.test\r\n\r\nLine one.\r\nLine two.\r\n.\r\n");
+              "Subject: 6.3 Earthquake\r\nFrom:alerts@quorview.test\r\nTo: first@example.test, second@example.test\r\n" +
+                  kStampFields + "\r\nLine one.\r\nLine two.\r\n.\r\n");
 }
 
 TEST_F(SmtpDialogue, ARefusalAtEachStageEndsTheDialogueWithTheServersText) {
@@ -119,6 +126,77 @@ TEST_F(SmtpDialogue, ARefusalAtEachStageEndsTheDialogueWithTheServersText) {
             EXPECT_EQ(t.compare(before + 4, std::strlen(c.lastCommand), c.lastCommand), 0) << t;
         } else {
             EXPECT_EQ(t, tail);
+        }
+    }
+}
+
+// One address the server will not take costs only that address: the
+// message goes to every one it took; none taken is the send's failure.
+TEST_F(SmtpDialogue, RefusedRecipientsAreNotedAndTheOthersGetTheMessage) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> replies;  // RCPT replies by address; others "250 recipient ok"
+        int result;
+        const char* to;  // the To: field; "" when no message went out
+        std::vector<SmtpRefusal> refused;
+        const char* error;
+    } cases[] = {
+        {"the middle one refused",
+         {{"nosuchuser@example.test", "550 no such user\r\n"}},
+         0,
+         "To: duty@example.test, seismo@example.test\r\n",
+         {{"nosuchuser@example.test", "550 no such user"}},
+         "NOOP"},
+        {"a refusal and a taking in several lines",
+         {{"duty@example.test", "250-duty ok\r\n250 queued later\r\n"},
+          {"nosuchuser@example.test", "550-no such user\r\n550 mailbox unknown\r\n"}},
+         0,
+         "To: duty@example.test, seismo@example.test\r\n",
+         {{"nosuchuser@example.test", "550-no such user 550 mailbox unknown"}},
+         "NOOP"},
+        {"the first refused for now, the last for good",
+         {{"duty@example.test", "450 try later\r\n"}, {"seismo@example.test", "553 not here\r\n"}},
+         0,
+         "To: nosuchuser@example.test\r\n",
+         {{"duty@example.test", "450 try later"}, {"seismo@example.test", "553 not here"}},
+         "NOOP"},
+        {"none taken",
+         {{"duty@example.test", "550 no\r\n"},
+          {"nosuchuser@example.test", "550 no such user\r\n"},
+          {"seismo@example.test", "550-closed\r\n550 for now\r\n"}},
+         1,
+         "",
+         {{"duty@example.test", "550 no"},
+          {"nosuchuser@example.test", "550 no such user"},
+          {"seismo@example.test", "550-closed 550 for now"}},
+         "550-closed 550 for now"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpPeer peer({}, INADDR_LOOPBACK, c.replies);
+        Recipients to{"duty@example.test", "nosuchuser@example.test", "ab", "seismo@example.test"};
+        std::vector<SmtpRefusal> refused{{"left", "over"}};
+        EXPECT_EQ(Send(peer.server(), to, "Body.", &refused), c.result);
+        EXPECT_EQ(gSmtpError, c.error);
+        ASSERT_EQ(refused.size(), c.refused.size());
+        for (std::size_t i = 0; i < refused.size(); ++i) {
+            EXPECT_EQ(refused[i].address, c.refused[i].address);
+            EXPECT_EQ(refused[i].reply, c.refused[i].reply);
+        }
+        const std::string t = peer.Transcript();
+        // Every address was asked for, the short line never.
+        for (const char* a : {"duty", "nosuchuser", "seismo"})
+            EXPECT_NE(t.find(std::string("C: RCPT TO:<") + a + "@example.test>\n"), std::string::npos) << t;
+        EXPECT_EQ(t.find("<ab>"), std::string::npos) << t;
+        if (c.result == 0) {
+            EXPECT_NE(t.find("C: QUIT\nS: 221 bye\n"), std::string::npos) << t;
+            EXPECT_EQ(peer.Message(),
+                      "Subject: 6.3 Earthquake\r\nFrom:alerts@quorview.test\r\n" + std::string(c.to) + kStampFields +
+                          "\r\nBody.\r\n.\r\n");
+        } else {
+            // As after any refusal, nothing more is sent.
+            EXPECT_EQ(t.find("C: DATA"), std::string::npos) << t;
+            EXPECT_EQ(t.find("C: QUIT"), std::string::npos) << t;
         }
     }
 }
@@ -236,21 +314,73 @@ TEST(SmtpMessage, LineEndsDotsAndHeaderValues) {
         {"mid.dot.", "mid.dot.\r\n.\r\n"},
         {"", "\r\n.\r\n"},
     };
-    Recipients to{"a@b.test"};
     for (const Case& c : cases) {
-        const std::string m = SmtpMessageText("s", "f@b.test", to.head, c.body);
-        const std::string head = "Subject: s\r\nFrom:f@b.test\r\nTo: a@b.test\r\n\r\n";
+        const std::string m = SmtpMessageText("s", "f@b.test", {"a@b.test"}, c.body, kStamp);
+        const std::string head = "Subject: s\r\nFrom:f@b.test\r\nTo: a@b.test\r\n" + kStampFields + "\r\n";
         ASSERT_EQ(m.substr(0, head.size()), head) << c.body;
         EXPECT_EQ(m.substr(head.size()), c.sent) << c.body;
     }
 
     // No header value can start a header or a command of its own.
-    Recipients forged{"a@b.test\r\nBcc: x@y.test", "c@d\x01.test"};
-    const std::string m =
-        SmtpMessageText("hi\r\nBcc: x@y.test\t", "f@b.test\nX-Forged: 1", forged.head, "body");
-    EXPECT_EQ(m, "Subject: hiBcc: x@y.test\r\nFrom:f@b.testX-Forged: 1\r\nTo: a@b.testBcc: x@y.test\r\n"
-                 "To: c@d.test\r\n\r\nbody\r\n.\r\n");
+    const std::string m = SmtpMessageText("hi\r\nBcc: x@y.test\t", "f@b.test\nX-Forged: 1",
+                                          {"a@b.test\r\nBcc: x@y.test", "c@d\x01.test"}, "body",
+                                          {"Wed\r\nBcc: x@y.test", "<a@b>\n"});
+    EXPECT_EQ(m, "Subject: hiBcc: x@y.test\r\nFrom:f@b.testX-Forged: 1\r\nTo: a@b.testBcc: x@y.test, c@d.test\r\n"
+                 "Date: WedBcc: x@y.test\r\nMessage-ID: <a@b>\r\n\r\nbody\r\n.\r\n");
     EXPECT_EQ(WithoutControls(std::string("a\0b\x7f" "c\xe9", 6)), "abc\xe9");
+}
+
+TEST(SmtpMessage, DatesStampsAndTheFoldedToField) {
+    struct DateCase {
+        std::int64_t seconds;
+        int offsetMinutes;
+        const char* text;
+    } dates[] = {
+        {0, 0, "Thu, 01 Jan 1970 00:00:00 +0000"},
+        {1714564800, 0, "Wed, 01 May 2024 12:00:00 +0000"},
+        {1714564800, 120, "Wed, 01 May 2024 14:00:00 +0200"},
+        {1714564800, -330, "Wed, 01 May 2024 06:30:00 -0530"},
+        {1709251199, 60, "Fri, 01 Mar 2024 00:59:59 +0100"},   // over the leap day's end
+        {1735689599, -600, "Tue, 31 Dec 2024 13:59:59 -1000"},  // the year's last second, west
+    };
+    for (const DateCase& d : dates) EXPECT_EQ(MailDateText(d.seconds, d.offsetMinutes), d.text) << d.seconds;
+
+    // Each stamp has an id of its own, "<left@right>" with nothing that ends it early.
+    const MailStamp a = NewMailStamp(1714564800, 0), b = NewMailStamp(1714564800, 0);
+    EXPECT_EQ(a.date, "Wed, 01 May 2024 12:00:00 +0000");
+    EXPECT_NE(a.messageId, b.messageId);
+    for (const std::string& id : {a.messageId, b.messageId}) {
+        ASSERT_GE(id.size(), 5u) << id;
+        EXPECT_EQ(id.front(), '<') << id;
+        EXPECT_EQ(id.back(), '>') << id;
+        const std::string inner = id.substr(1, id.size() - 2);
+        EXPECT_EQ(std::count(inner.begin(), inner.end(), '@'), 1) << id;
+        EXPECT_NE(inner.front(), '@') << id;
+        EXPECT_NE(inner.back(), '@') << id;
+        EXPECT_EQ(inner.find_first_of("<> \t\r\n\"()[],;:\\"), std::string::npos) << id;
+    }
+
+    // Sixty addresses: one field, folded before an address that would pass 78.
+    std::vector<std::string> names;
+    std::string joined;
+    for (int i = 0; i < 60; ++i) {
+        names.push_back("recipient" + std::to_string(i) + "@example.test");
+        joined += (i ? ", " : "") + names.back();
+    }
+    const std::string m = SmtpMessageText("s", "f@b.test", names, "body", kStamp);
+    const std::string head = m.substr(0, m.find("\r\n\r\n") + 2);
+    std::size_t toFields = 0;
+    std::string to;
+    for (std::size_t at = 0; at < head.size();) {
+        const std::size_t end = head.find("\r\n", at);
+        const std::string line = head.substr(at, end - at);
+        at = end + 2;
+        EXPECT_LE(line.size(), 78u) << line;
+        if (line.rfind("To:", 0) == 0) ++toFields, to = line;
+        else if (!to.empty() && line.front() == ' ' && toFields == 1 && to.back() == ',') to += line;
+    }
+    EXPECT_EQ(toFields, 1u);
+    EXPECT_EQ(to, "To: " + joined);
 }
 
 TEST_F(SmtpDialogue, RecipientsCannotInjectCommands) {
@@ -272,6 +402,6 @@ TEST_F(SmtpDialogue, ALongMessageGoesOutWhole) {
     for (int i = 0; i < 3000; ++i) body += "A line of the body that is long enough to matter.\r\n.\r\n";
     ASSERT_EQ(Send(peer.server(), to, body), 0) << gSmtpError;
     const std::string m = peer.Message();
-    EXPECT_EQ(m, SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", to.head, body));
+    EXPECT_EQ(m, SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", names, body, kStamp));
     EXPECT_GT(m.size(), 150000u);
 }

@@ -132,6 +132,28 @@ TEST(UpdateFrames, CommandFraming) {
     EXPECT_EQ(SocketErrorText(EIO), "Socket error");
 }
 
+// A line is wrapped at blanks onto indented rows, a word wider than a row in
+// pieces; nothing of it is lost. Here each character is one unit wide.
+TEST(UpdateProgress, LinesWrapAtBlanksOntoIndentedRows) {
+    struct Case {
+        const char* line;
+        int width;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"short line", 20, {"short line"}},
+        {"exactly ten", 11, {"exactly ten"}},
+        {"one two three four", 9, {"one two", "    three", "    four"}},
+        {"a  double  blank", 9, {"a  double", "    blank"}},
+        {"so it n ends", 8, {"so it n", "    ends"}},
+        {"path/without/any/blank", 10, {"path/witho", "    ut/any", "    /blank"}},
+        {"x verylongword", 8, {"x", "    very", "    long", "    word"}},
+        {"trailing   ", 20, {"trailing"}},
+        {"", 10, {""}},
+    };
+    const auto units = [](std::string_view text) { return static_cast<int>(text.size()); };
+    for (const Case& c : cases) EXPECT_EQ(WrapProgressLine(c.line, units, c.width), c.rows) << c.line;
+}
+
 TEST(UpdateProgress, LinesAreStampedCappedAndScrolled) {
     hl::VirtualClock().SetUtc({2014, 8, 26, 7, 5, 9, 500});
     auto* owner = new ui::Window(nullptr);

@@ -136,6 +136,35 @@ TEST_F(WebUpdateTest, KeepsOldRecordsFetchesTheRestAndKeepsTheOldFile) {
     EXPECT_NE(gQuakeCatalogue, nullptr);  // reopened
 }
 
+// An answer may begin with a UTF-8 byte-order mark: it is read as the same
+// answer without one, however its end is declared.
+TEST_F(WebUpdateTest, AByteOrderMarkBeforeTheHeaderIsPassedOver) {
+    const std::vector<QuakeRecord> old = {Quake(2014, 8, 1, 0, 0, 5.0), Quake(2014, 8, 15, 6, 0, 5.1),
+                                          Quake(2014, 8, 25, 12, 0, 5.3)};
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string first = bom + kHeader + "\r\n" + Csv(2014, 9, 1, 0, 0, 6.1) + "\r\n";
+    const std::string second = bom + kHeader + "\n" + Csv(2014, 9, 18, 3, 30, 4.4) + "\n";
+    for (const char* framing : {"length", "chunked"}) {
+        SCOPED_TRACE(framing);
+        std::filesystem::remove_all(answers);
+        std::filesystem::create_directory(answers);
+        std::filesystem::remove("WORLD.hyt");
+        WriteCatalogue(old);
+        Answer(Query("2014-08-15", "2014-09-14"), 200, first, framing);
+        Answer(Query("2014-09-14", "2014-09-21"), 200, second, framing);
+        LocalHttpServer server(LocalHttpServer::Transport::kPlain, answers);
+        ASSERT_TRUE(server.running());
+        gEventServiceAddress = "http://" + server.host() + "/";
+        lines.clear();
+
+        EXPECT_EQ(UpdateFromWebService(true, progress), 0) << lines.back();
+        EXPECT_EQ(Catalogue("WORLD.HY4"), (std::vector<QuakeRecord>{old[0], old[1], Quake(2014, 9, 1, 0, 0, 6.1),
+                                                                     Quake(2014, 9, 18, 3, 30, 4.4)}));
+        EXPECT_EQ(lines.back(), "Done");
+        CloseQuakeCatalogue();
+    }
+}
+
 // tools/event_service.py, the stand-in service for trying the update by
 // hand, must answer each window as the real one does, or the update it is
 // there to show fails: whole days, the start day in, minmagnitude kept.
@@ -202,6 +231,11 @@ TEST_F(WebUpdateTest, AFailedWindowLeavesTheCatalogueAsItWas) {
         {"a close-framed answer cut inside a record", 1, 200, two, "", kUndeclaredEndText, "close:" + cutAt},
         {"a close-framed answer cut at a line end", 1, 200, two, "", kUndeclaredEndText, "close:" + lineEnd},
         {"a whole close-framed answer", 1, 200, two, "", kUndeclaredEndText, "close"},
+        {"a close-framed answer with a byte-order mark", 1, 200, "\xEF\xBB\xBF" + two, "", kUndeclaredEndText,
+         "close"},
+        {"a byte-order mark and nothing after it", 1, 200, "\xEF\xBB\xBF", "", "Data not available"},
+        {"a byte-order mark before an error page", 2, 200, "\xEF\xBB\xBF<!DOCTYPE html>\n<html></html>\n", "",
+         "Data not available"},
         {"a length answer cut inside a record", 1, 200, two, "",
          "Could not get hypocenters: the answer was cut short", "cut:" + cutAt},
         {"a length answer cut at a line end", 1, 200, two, "",

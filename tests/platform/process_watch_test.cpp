@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,45 @@ TEST(WatchedProcess, AnEndedProgramLeavesNoZombie) {
     ::close(fd);
     // The watching thread reaped it: no child of ours is left to wait for.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+// Whether an ended child of ours waits to be reaped, left as it is.
+bool ZombieChildLeft() {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+// The screen saver's tool is started this way and its status never read: a
+// stand-in that ends at once is still reaped, not left defunct for the
+// program's life.
+TEST(WatchedProcess, AProgramWhoseStatusNobodyReadsIsReapedToo) {
+    platform::SetProcessStarter({});
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }  // what earlier tests left ended
+    char dir[] = "/tmp/kestrune-saver-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string tool = std::string(dir) + "/xdg-screensaver", ran = std::string(dir) + "/ran";
+    if (std::FILE* f = std::fopen(tool.c_str(), "w")) {
+        std::fprintf(f, "#!/bin/sh\necho \"$@\" > '%s'\n", ran.c_str());
+        std::fclose(f);
+    }
+    ::chmod(tool.c_str(), 0755);
+    const char* old = std::getenv("PATH");
+    const std::string kept = old ? old : "";
+    ::setenv("PATH", (std::string(dir) + ":" + kept).c_str(), 1);
+    std::string why;
+    const int fd = platform::StartWatchedProcess({"xdg-screensaver", "suspend", "0x1"}, &why);
+    ::setenv("PATH", kept.c_str(), 1);
+    ASSERT_GE(fd, 0) << why;
+    ::close(fd);
+    // It ran, and then nothing of it is left to reap; a bound, not a measure.
+    for (int i = 0; i < 1000 && (!std::filesystem::exists(ran) || ZombieChildLeft()); ++i) ::usleep(10000);
+    EXPECT_TRUE(std::filesystem::exists(ran));
+    EXPECT_FALSE(ZombieChildLeft());
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    std::remove(ran.c_str());
+    std::remove(tool.c_str());
+    ::rmdir(dir);
 }
 
 TEST(WatchedProcess, AStarterStandsInAndEndsAtOnce) {

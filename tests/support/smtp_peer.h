@@ -46,8 +46,10 @@ public:
     };
 
     // address: where it listens, in host order; any of 127.0.0.0/8 is loopback.
-    explicit SmtpPeer(std::map<Stage, Answer> script = {}, std::uint32_t address = INADDR_LOOPBACK)
-        : script_(std::move(script)) {
+    // recipientReplies: the reply to RCPT for an address, in place of the stage's.
+    explicit SmtpPeer(std::map<Stage, Answer> script = {}, std::uint32_t address = INADDR_LOOPBACK,
+                      std::map<std::string, std::string> recipientReplies = {})
+        : script_(std::move(script)), recipientReplies_(std::move(recipientReplies)) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -124,7 +126,7 @@ private:
     }
 
     // false: the session is over.
-    bool Reply(int fd, Stage stage) {
+    bool Reply(int fd, Stage stage, const std::string& line = {}) {
         Answer a = Usual(stage);
         if (auto it = script_.find(stage); it != script_.end()) {
             const Answer& s = it->second;
@@ -133,6 +135,11 @@ private:
             a.delayMs = s.delayMs;
             a.silent = s.silent;
             a.hangUp = s.hangUp;
+        }
+        const std::size_t open = line.find('<'), close = line.find('>', open);
+        if (stage == Stage::kRcpt && close != std::string::npos) {
+            if (auto it = recipientReplies_.find(line.substr(open + 1, close - open - 1)); it != recipientReplies_.end())
+                a = Answer(it->second);
         }
         if (a.hangUp) {
             Log("S: ", "<hangs up>");
@@ -205,7 +212,7 @@ private:
                 ::send(fd, "500 unknown command\r\n", 21, MSG_NOSIGNAL);
                 continue;
             }
-            if (!Reply(fd, stage) || stage == Stage::kQuit) return;
+            if (!Reply(fd, stage, line) || stage == Stage::kQuit) return;
             if (stage == Stage::kData) {
                 const auto it = script_.find(Stage::kData);
                 inMessage = it == script_.end() || it->second.text.empty() || it->second.text.rfind("354", 0) == 0;
@@ -229,6 +236,7 @@ private:
     }
 
     std::map<Stage, Answer> script_;
+    std::map<std::string, std::string> recipientReplies_;
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

@@ -1,10 +1,12 @@
 #include "platform/ui/wx/screen_saver.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <wx/wx.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/sys/process.h"
 
@@ -28,6 +30,15 @@ unsigned long X11WindowOf(wxWindow* window) {
     return gdkWindow ? windowXid(gdkWindow) : 0;
 }
 
+// The tool is reaped off the window's thread, as the help launcher's programs
+// are; its status is not wanted, so its descriptor is let go at once.
+bool StartTool(const std::vector<std::string>& args, std::string* why) {
+    const int fd = platform::StartWatchedProcess(args, why);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 std::string Hex(unsigned long id) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%lx", id);
@@ -46,7 +57,7 @@ void ScreenSaverHold::Apply(wxWindow* window) {
     if (!wanted_ || held_ || failed_ || !window || !window->IsShown()) return;
     const unsigned long id = X11WindowOf(window);
     std::string why = "the display is not an X11 display";
-    if (id && platform::StartProcess({kTool, "suspend", Hex(id)}, &why)) {
+    if (id && StartTool({kTool, "suspend", Hex(id)}, &why)) {
         held_ = id;
         return;
     }
@@ -58,7 +69,7 @@ void ScreenSaverHold::Apply(wxWindow* window) {
 void ScreenSaverHold::Release() {
     if (!held_) return;
     std::string why;
-    if (!platform::StartProcess({kTool, "resume", Hex(held_)}, &why))
+    if (!StartTool({kTool, "resume", Hex(held_)}, &why))
         std::fprintf(stderr, "The screen saver could not be let go: %s: %s.\n", kTool, why.c_str());
     held_ = 0;
 }
