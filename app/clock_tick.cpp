@@ -6,6 +6,7 @@
 #include "app/clock.h"
 #include "app/control_panel.h"
 #include "app/event_labels.h"
+#include "app/event_step.h"
 #include "app/frame.h"
 #include "app/globals.h"
 #include "app/housekeeping.h"
@@ -149,7 +150,8 @@ bool ClockTick::ResumeAfterPause() {
 }
 
 void ClockTick::StartBudget() {
-    frame_.CloseInfoWindows();
+    frame_.CloseInfoWindow();
+    CloseTextWindowOnTick();
     deadline_ = clock_.TickCount() + frame_.interval_;
 }
 

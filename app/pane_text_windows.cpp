@@ -18,7 +18,7 @@ myHelp* gPaneTextWindow = nullptr;
 
 // The one text the program opens on the pane by itself (the kiosk's timeout
 // notice); it goes with the next tick as before. Every other text was asked
-// for by the user (Help, Key, Information, a spot) and stays until closed.
+// for by the user (Help, Key, Information, a spot) and outlasts the ticks.
 constexpr const char* kProgramsOwnText = "TIMEOUT.TXT";
 
 void DestroyPaneTextWindow() {
@@ -40,7 +40,11 @@ void AppPaneSeams::OpenTextWindow(childMap& pane, const std::string& file) {
     });
 }
 
-void AppPaneSeams::CloseTextWindow(childMap&) {
+// Play, the timeouts, the menus, another view, a step: each leaves the
+// replay the text was read beside, so the text goes too.
+void AppPaneSeams::CloseTextWindow(childMap&) { DestroyPaneTextWindow(); }
+
+void CloseTextWindowOnTick() {
     if (gPaneTextWindow && gPaneTextWindow->staysOpen()) return;
     DestroyPaneTextWindow();
 }
