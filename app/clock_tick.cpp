@@ -126,6 +126,8 @@ bool ClockTick::Hold() {
     const bool busy = map_ && map_->mouseMode() == kMouseBusy;
     if (!busy && !gPaused && !frame_.inactive_) return false;
     if (gPaused) frame_.wasPaused_ = true;
+    // Whatever paused the replay, the panel says so: Play is the way on.
+    if (gPaused && panel_ && !panel_->paused()) panel_->ShowPaused(true);
     if (panel_) {
         panel_->SyncTimeSlider();
         panel_->DrawDateReadout(gAnimationTime, TimeValue(kDay));
