@@ -31,7 +31,6 @@ namespace fd = platform::ui::file_dialog;
 
 namespace {
 
-constexpr const char* kViewFilter = "Quorvel Views (*.)|*.|All Files (*.*)|*.*|";
 constexpr const char* kSaveViewFilter = "View files (*.)|*.|";
 constexpr const char* kViewListFilter = "Quorvel Views (*.VUS)|*.VUS|All Files (*.*)|*.*|";
 constexpr const char* kAlertViewNameFile = "Alert_View_Filename.txt";
@@ -97,7 +96,7 @@ void myFrame::CmOpenView() {
     {
         PauseForDialog pause;
         QuietView();
-        fileDialog_.filter = kViewFilter;
+        fileDialog_.filter = OpenViewFilter(ViewFilesIn(OpenViewFolder(selectedViewName_, gCurrentDirectory)));
         fileDialog_.fileName = selectedViewName_;
         fileDialog_.initialDir = gCurrentDirectory;
         fileDialog_.flags = fd::kMustExist;

@@ -225,7 +225,8 @@ TEST_F(ViewCommands, OpenViewAsksForAnExistingViewAndOpensIt) {
     ASSERT_EQ(FileDialogs(), 1);
     const hl::FileDialogCall& call = hl::FileDialogCalls()[0];
     EXPECT_EQ(call.kind, ui::FileDialogKind::Open);
-    EXPECT_EQ(call.asked.filter, "Quorvel Views (*.)|*.|All Files (*.*)|*.*|");
+    // The folder's views by name: a file without an extension is not a view by that alone.
+    EXPECT_EQ(call.asked.filter, "Quorvel Views (*.)|ALPHA;BETA;GAMMA|All Files (*.*)|*.*|");
     EXPECT_EQ(call.asked.fileName, "ALPHA");
     EXPECT_EQ(call.asked.initialDir, gCurrentDirectory);
     EXPECT_EQ(call.asked.flags, fd::kMustExist);
