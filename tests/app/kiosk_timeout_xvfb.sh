@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A kiosk left alone with a text open: Quorview under a virtual X server with
+# the start screen, a short user timeout, the time-out pop-up and the restart
+# on timeout. On WORLD a visitor clicks Key and walks away: the timeout closes
+# the Key and lets the replay go on, and the next one brings the start screen.
+# Usage: kiosk_timeout_xvfb.sh XVFB_RUN QUORVIEW DATA_DIR
+set -Eeuo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  xvfb_run=$1 quorview=$(realpath "$2") data=$3
+  command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cp -r "$data" "$work/data"
+  # Another test may take the same display number at the same moment: its
+  # server then fails to start, and the run is tried once more.
+  for attempt in 1 2; do
+    status=0
+    timeout 150 "$xvfb_run" -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$quorview" "$work" \
+      2>"$work/xvfb.txt" || status=$?
+    cat "$work/xvfb.txt" >&2
+    grep -q "Xvfb failed to start" "$work/xvfb.txt" || break
+  done
+  [ "$status" -eq 0 ] || { echo "the run ended with status $status"; grep -v dconf "$work/stderr.txt" 2>/dev/null || true; exit 1; }
+  exit 0
+fi
+
+quorview=$2 work=$3
+trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
+cd "$work/data"
+export XDG_CONFIG_HOME="$work/config"
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1  # no session bus under the virtual server
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+setting() { sed -i "s/^$1: .*/$1: $2/" QUORVEL.INI; grep -qx "$1: $2" QUORVEL.INI || fail "QUORVEL.INI has no $1"; }
+setting "START SCREEN" YES
+setting "SHOW KEY BUTTON" YES
+setting "INIT TIMEOUT" 2
+setting "TIMEOUT" 4
+setting "INACTIVE POPUP" YES
+setting "RESTART WHEN TIMEOUT" YES
+
+# The legend's Key button, measured at this screen size with the bundled fonts
+# and no window manager.
+KEY_X=1837 KEY_Y=49
+
+visible() { xdotool search --onlyvisible --class Quorview 2>/dev/null | wc -l; }
+# The frame's caption: the view's path while a view shows, "Kestrune" on the screens.
+caption() { xdotool search --onlyvisible --name "^Kestrune" getwindowname %@ 2>/dev/null | head -1; }
+
+wait_until() {
+  local what=$1 tenths=$2 i
+  shift 2
+  for i in $(seq 1 "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "waited for $what; the caption is '$(caption)', $(visible) windows show"
+}
+showing_world() { [[ "$(caption)" == */WORLD ]]; }
+key_shown() { showing_world && [ "$(visible)" -ge 2 ]; }
+start_screen() { [ "$(caption)" = "Kestrune" ]; }
+
+"$quorview" 2>>"$work/stderr.txt" &
+pid=$!
+# The start screen, then the button menu, each go on after INIT TIMEOUT.
+wait_until "WORLD" 600 showing_world
+sleep 0.5
+xdotool mousemove "$KEY_X" "$KEY_Y" click 1
+wait_until "the Key over WORLD" 50 key_shown
+# Only the timeout leads from WORLD to a screen here: the first lets the
+# replay go on (the Key goes with it), the second restarts.
+wait_until "the start screen" 300 start_screen
+[ "$(visible)" -eq 1 ] || fail "the Key outlived the view: $(visible) windows show"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+grep -E "Gtk-(WARNING|CRITICAL)" "$work/stderr.txt" && fail "the toolkit warned"
+echo "Key clicked on WORLD and left: the timeout closed it and brought the start screen"
