@@ -5,33 +5,19 @@
 # the Key and lets the replay go on, and the next one brings the start screen.
 # Usage: kiosk_timeout_xvfb.sh XVFB_RUN QUORVIEW DATA_DIR
 set -Eeuo pipefail
+source "$(dirname "$0")/../support/xvfb_inside.sh"
 
 if [ "${1:-}" != "--inside" ]; then
   xvfb_run=$1 quorview=$(realpath "$2") data=$3
-  command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  cp -r "$data" "$work/data"
-  # Another test may take the same display number at the same moment: its
-  # server then fails to start, and the run is tried once more.
-  for attempt in 1 2; do
-    status=0
-    timeout 150 "$xvfb_run" -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$quorview" "$work" \
-      2>"$work/xvfb.txt" || status=$?
-    cat "$work/xvfb.txt" >&2
-    grep -q "Xvfb failed to start" "$work/xvfb.txt" || break
-  done
+  xvfb_outside_begin "$data"
+  status=0
+  xvfb_inside "$xvfb_run" 150 "$work" "$quorview" "$work" || status=$?
   [ "$status" -eq 0 ] || { echo "the run ended with status $status"; grep -v dconf "$work/stderr.txt" 2>/dev/null || true; exit 1; }
   exit 0
 fi
 
 quorview=$2 work=$3
-trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
-cd "$work/data"
-export XDG_CONFIG_HOME="$work/config"
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1  # no session bus under the virtual server
-
-fail() { echo "FAILED: $*"; exit 1; }
+xvfb_inside_begin "$work"
 
 setting() { sed -i "s/^$1: .*/$1: $2/" QUORVEL.INI; grep -qx "$1: $2" QUORVEL.INI || fail "QUORVEL.INI has no $1"; }
 setting "START SCREEN" YES
