@@ -23,7 +23,7 @@ setting() { sed -i "s/^$1: .*/$1: $2/" QUORVEL.INI; grep -qx "$1: $2" QUORVEL.IN
 setting "START SCREEN" YES
 setting "SHOW KEY BUTTON" YES
 setting "INIT TIMEOUT" 2
-setting "TIMEOUT" 4
+setting "TIMEOUT" 6
 setting "INACTIVE POPUP" YES
 setting "RESTART WHEN TIMEOUT" YES
 
@@ -52,9 +52,13 @@ start_screen() { [ "$(caption)" = "Kestrune" ]; }
 pid=$!
 # The start screen, then the button menu, each go on after INIT TIMEOUT.
 wait_until "WORLD" 600 showing_world
-sleep 0.5
-xdotool mousemove "$KEY_X" "$KEY_Y" click 1
-wait_until "the Key over WORLD" 50 key_shown
+# A click the busy program missed while drawing the map is made again.
+for try in $(seq 1 5); do
+  sleep 0.5
+  xdotool mousemove "$KEY_X" "$KEY_Y" click 1
+  for i in $(seq 1 20); do key_shown && break 2; sleep 0.1; done
+done
+key_shown || fail "the Key did not open over WORLD; the caption is '$(caption)', $(visible) windows show"
 # Only the timeout leads from WORLD to a screen here: the first lets the
 # replay go on (the Key goes with it), the second restarts.
 wait_until "the start screen" 300 start_screen
