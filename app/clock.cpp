@@ -83,10 +83,14 @@ void myFrame::CmRestartClock() {
     StartAnimationTimer();
 }
 
-void myFrame::CloseInfoWindows() {
+void myFrame::CloseInfoWindow() {
     // One the user closed is gone already: ChildRemoved forgot it.
     if (infoWindow_ && !infoWindow_->closed()) infoWindow_->Destroy();
     infoWindow_ = nullptr;
+}
+
+void myFrame::CloseInfoWindows() {
+    CloseInfoWindow();
     if (layout_) layout_->map().CloseTextWindow();
 }
 

@@ -6,6 +6,7 @@
 #include "app/clock.h"
 #include "app/control_panel.h"
 #include "app/event_labels.h"
+#include "app/event_step.h"
 #include "app/frame.h"
 #include "app/globals.h"
 #include "app/housekeeping.h"
@@ -125,6 +126,8 @@ bool ClockTick::Hold() {
     const bool busy = map_ && map_->mouseMode() == kMouseBusy;
     if (!busy && !gPaused && !frame_.inactive_) return false;
     if (gPaused) frame_.wasPaused_ = true;
+    // Whatever paused the replay, the panel says so: Play is the way on.
+    if (gPaused && panel_ && !panel_->paused()) panel_->ShowPaused(true);
     if (panel_) {
         panel_->SyncTimeSlider();
         panel_->DrawDateReadout(gAnimationTime, TimeValue(kDay));
@@ -149,7 +152,8 @@ bool ClockTick::ResumeAfterPause() {
 }
 
 void ClockTick::StartBudget() {
-    frame_.CloseInfoWindows();
+    frame_.CloseInfoWindow();
+    CloseTextWindowOnTick();
     deadline_ = clock_.TickCount() + frame_.interval_;
 }
 

@@ -66,6 +66,9 @@ public:
 };
 // The map pane's open text window; null when none.
 platform::ui::Window* PaneTextWindow();
+// The replay's tick closes the pane's text window only when the program opened
+// it; one the user opened stays. Every other close is childMap::CloseTextWindow.
+void CloseTextWindowOnTick();
 // Installs the application's pane seams (the program's wiring does this too).
 void InstallEventStepping();
 

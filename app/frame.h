@@ -249,6 +249,7 @@ private:
     void SetPopupChecks(int k);
     friend class ClockTick;
     void AnimationTick();     // app/clock_tick.cpp
+    void CloseInfoWindow();   // the view's information window alone
     void WriteDailyCounts();
     // The map pane's transient markers, stepped until none are left.
     void EraseTransientMarkers();

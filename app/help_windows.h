@@ -51,8 +51,8 @@ public:
     const HelpLayout& layout() const { return layout_; }
     // Set when the window's own Back or Start closed it.
     bool closed() const { return closed_; }
-    // Marked to stay open: the owner's routine closing (each animation tick)
-    // leaves it; only its own buttons, a click or a text that replaces it close it.
+    // Marked to stay open: the replay's tick leaves it; its own buttons, a
+    // click, a text that replaces it and every other close by its owner close it.
     bool staysOpen() const { return staysOpen_; }
     void SetStaysOpen(bool stays) { staysOpen_ = stays; }
     // Told once, when the window goes (its owner forgets it then).

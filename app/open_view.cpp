@@ -166,10 +166,9 @@ void myFrame::OpenView(const char* name) {
     if (layout_->title()) layout_->title()->Invalidate();
 
     gRedrawMap = false;
-    // A view newly opened runs unless AUTO START VIEW holds it, whatever held the one before.
+    // AUTO START VIEW off holds every view; on, a pause the user set stays set.
     if (!gControls[kControlAutoStartView]) gPaused = true;
-    else if (named) gPaused = wasPaused_ = false;  // nothing of the old view's pause is left to resume
-    if (panel && named) panel->ShowPaused(gPaused);
+    if (panel) panel->ShowPaused(gPaused);
 
     if (panel) panel->ResetTimeSlider();
 

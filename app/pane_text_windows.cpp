@@ -1,6 +1,8 @@
 // The map pane's text window and its Information button.
 #include "app/buttons.h"
 #include "app/event_step.h"
+#include "app/frame.h"
+#include "app/globals.h"
 #include "app/help_windows.h"
 #include "core/config.h"
 #include "core/helpers.h"
@@ -18,14 +20,21 @@ myHelp* gPaneTextWindow = nullptr;
 
 // The one text the program opens on the pane by itself (the kiosk's timeout
 // notice); it goes with the next tick as before. Every other text was asked
-// for by the user (Help, Key, Information, a spot) and stays until closed.
+// for by the user (Help, Key, Information, a spot) and outlasts the ticks.
 constexpr const char* kProgramsOwnText = "TIMEOUT.TXT";
+
+// The text took the activation from the frame, which holds the replay while
+// inactive; with no window manager to hand it back, the frame takes it itself.
+void GiveTheFocusBack() {
+    if (gMainFrame && gMainFrame->inactive() && !gMainFrame->destroying()) gMainFrame->SetFocus();
+}
 
 void DestroyPaneTextWindow() {
     if (!gPaneTextWindow) return;
     myHelp* w = gPaneTextWindow;
     gPaneTextWindow = nullptr;
     w->Destroy();
+    GiveTheFocusBack();
 }
 
 }  // namespace
@@ -36,11 +45,17 @@ void AppPaneSeams::OpenTextWindow(childMap& pane, const std::string& file) {
     myHelp* opened = gPaneTextWindow;
     opened->SetStaysOpen(!EqualsIgnoringCase(file, kProgramsOwnText));
     opened->SetGoneHandler([opened] {
-        if (gPaneTextWindow == opened) gPaneTextWindow = nullptr;
+        if (gPaneTextWindow != opened) return;
+        gPaneTextWindow = nullptr;
+        GiveTheFocusBack();
     });
 }
 
-void AppPaneSeams::CloseTextWindow(childMap&) {
+// Play, the timeouts, the menus, another view, a step: each leaves the
+// replay the text was read beside, so the text goes too.
+void AppPaneSeams::CloseTextWindow(childMap&) { DestroyPaneTextWindow(); }
+
+void CloseTextWindowOnTick() {
     if (gPaneTextWindow && gPaneTextWindow->staysOpen()) return;
     DestroyPaneTextWindow();
 }

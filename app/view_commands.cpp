@@ -31,7 +31,6 @@ namespace fd = platform::ui::file_dialog;
 
 namespace {
 
-constexpr const char* kViewFilter = "Quorvel Views (*.)|*.|All Files (*.*)|*.*|";
 constexpr const char* kSaveViewFilter = "View files (*.)|*.|";
 constexpr const char* kViewListFilter = "Quorvel Views (*.VUS)|*.VUS|All Files (*.*)|*.*|";
 constexpr const char* kAlertViewNameFile = "Alert_View_Filename.txt";
@@ -94,19 +93,21 @@ void myFrame::QuietView() {
 }
 
 void myFrame::CmOpenView() {
-    PauseForDialog pause;
-    QuietView();
-    fileDialog_.filter = kViewFilter;
-    fileDialog_.fileName = selectedViewName_;
-    fileDialog_.initialDir = gCurrentDirectory;
-    fileDialog_.flags = fd::kMustExist;
-    fileDialog_.filterIndex = 1;
-    if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Open, fileDialog_)) return;
-    if (!MayLetTheViewGo()) return;
-    selectedViewName_ = ViewNameFromChosenPath(fileDialog_.fileName, platform::CurrentDir());
-    if (gApplication) gApplication->recentViews().Add(selectedViewName_);
+    {
+        PauseForDialog pause;
+        QuietView();
+        fileDialog_.filter = OpenViewFilter(ViewFilesIn(OpenViewFolder(selectedViewName_, gCurrentDirectory)));
+        fileDialog_.fileName = selectedViewName_;
+        fileDialog_.initialDir = gCurrentDirectory;
+        fileDialog_.flags = fd::kMustExist;
+        fileDialog_.filterIndex = 1;
+        if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Open, fileDialog_)) return;
+        if (!MayLetTheViewGo()) return;
+        selectedViewName_ = ViewNameFromChosenPath(fileDialog_.fileName, platform::CurrentDir());
+        if (gApplication) gApplication->recentViews().Add(selectedViewName_);
+    }
+    // The dialog's hold is over: the view opened finds the pause the user left.
     const std::string name = selectedViewName_;
-    pause.KeepPaused();  // the view opened decides whether it runs
     OpenView(name.c_str());
 }
 
@@ -262,7 +263,9 @@ ui::Result myFrame::CmOpenRecentView(ui::WParam index, ui::LParam) {
     if (stored.size() > quorvelApp::kRecentTextMax) stored.resize(quorvelApp::kRecentTextMax);
     if (stored.empty() || !MayLetTheViewGo()) return 0;
     StopAnimationTimer();
+    const bool userPaused = gPaused;
     QuietView();
+    gPaused = userPaused;  // quieting holds the old view; the new one keeps the user's pause
     // A folder that exists here stays in the name; one from elsewhere cannot be opened.
     const std::string slashed = SlashedName(stored);
     selectedViewName_ = slashed.find('/') != std::string::npos && platform::FindPath(slashed)

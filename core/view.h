@@ -53,6 +53,10 @@ struct EventLabelRecord {
 // is to be dropped) when the value does not give a date, time and place.
 [[nodiscard]] bool ParseEventLabel(EventLabelRecord* record, std::string_view value);
 
+// A line the view reader takes: a title, a spot, a label or a setting's key.
+// A file holding none is no view.
+bool IsViewLine(std::string_view line);
+
 // Returns 3 for no name (defaults only), 2 when the file cannot be opened, 0 when read.
 int ReadViewFile(const char* name = nullptr);
 int ReadViewFile(const std::string& name);

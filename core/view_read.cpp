@@ -470,3 +470,10 @@ void ApplySettingsFrom(std::FILE* f, ReadState& state) {
 }
 
 }  // namespace view_parts
+
+bool IsViewLine(std::string_view line) {
+    if (StartsWithIgnoringCase(line, "TITLE") || StartsWithIgnoringCase(line, "INFORMATION SP")) return true;
+    return std::any_of(std::begin(kKeyRules), std::end(kKeyRules),
+                       [&](const KeyRule& rule) { return line.starts_with(rule.key); }) ||
+           line.starts_with("EVENT LABEL: ");
+}

@@ -409,6 +409,31 @@ TEST_F(OpenView, PausedUnlessAutoStartAndAlertShowsZoomButtons) {
     EXPECT_EQ(record_.calls.back(), "highlight");
 }
 
+// AUTO START VIEW off holds every view; on, the pause the user set stays,
+// whether a view is named or the current one reopened; the panel agrees.
+TEST_F(OpenView, AutoStartLeavesThePauseAsTheUserSetIt) {
+    const struct {
+        bool autoStart, pausedBefore;
+        const char* name;
+        bool paused;
+    } cases[] = {
+        {true, false, "ALPHA", false}, {true, true, "ALPHA", true},   {true, false, nullptr, false},
+        {true, true, nullptr, true},   {false, false, "ALPHA", true}, {false, false, nullptr, true},
+    };
+    frame()->OpenView("ALPHA");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.name ? c.name : "(reopened)") << " autoStart " << c.autoStart
+                                        << " pausedBefore " << c.pausedBefore);
+        gControls[kControlAutoStartView] = c.autoStart;
+        gPaused = c.pausedBefore;
+        frame()->OpenView(c.name);
+        EXPECT_EQ(gPaused, c.paused);
+        ASSERT_NE(frame()->layout()->control(), nullptr);
+        EXPECT_EQ(frame()->layout()->control()->paused(), c.paused);
+    }
+    gControls[kControlAutoStartView] = 1;
+}
+
 struct FrameLayoutCase {
     const char* name;
     bool title, noLegend, qmx, bottomLegend, museum;

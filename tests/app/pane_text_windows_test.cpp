@@ -2,7 +2,10 @@
 // information window, on an open view.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/buttons.h"
+#include "app/commands.h"
 #include "app/help_windows.h"
 #include "tests/app/event_fixture.h"
 
@@ -40,6 +43,73 @@ TEST_F(PaneTexts, EachTextCommandReplacesThePanesTextWindow) {
     key->CmBack();
     EXPECT_EQ(PaneTextWindow(), nullptr);
     map->CloseTextWindow();
+}
+
+// A Key the user opened outlasts the replay's ticks; every other way the
+// program leaves the replay the text was read beside closes it.
+TEST_F(PaneTexts, OnlyTheReplaysTickLeavesTheUsersTextOpen) {
+    TempDir::Write("KEY.TXT", "What the colours mean.\n");
+    TempDir::Write("TV.VUS", "TV\n");
+    struct Case {
+        const char* what;
+        std::function<void(myFrame*)> act;
+        bool stays;
+    } cases[] = {
+        {"the replay's ticks", [](myFrame*) { hl::Advance(50 * 40); }, true},
+        {"Play on the panel", [this](myFrame* f) { Panel(f)->SendCommand(801); }, false},
+        {"Play on the frame", [](myFrame* f) { f->SendCommand(kCmPlay); }, false},
+        {"the inactivity timeout's Play",
+         [](myFrame* f) {
+             gPaused = true;  // as Pause left it
+             f->SetInactivityCountdown(1);
+             hl::Advance(2000);
+         },
+         false},
+        {"the inactivity timeout's start screen",
+         [](myFrame* f) {
+             gInactivePopup = 1;
+             gRestartWhenTimeout = 1;
+             f->SetInactivityCountdown(1);
+             hl::Advance(2000);
+         },
+         false},
+        {"Back to the button menu", [this](myFrame* f) { Panel(f)->SendCommand(808); }, false},
+        {"another view opened",
+         [](myFrame* f) {
+             hl::ScriptFileDialogAnswer("TV");
+             f->SendCommand(kCmOpenView);
+         },
+         false},
+        {"a step to the next event", [this](myFrame* f) { Map(f)->SendCommand(1037); }, false},
+        {"a step back", [this](myFrame* f) { Map(f)->SendCommand(1038); }, false},
+        {"the current event", [this](myFrame* f) { Map(f)->SendCommand(1071); }, false},
+        {"the end of the period under RUN SCRIPT",
+         [](myFrame* f) {
+             gRunScript = 1;
+             f->SetPauseAtEndCountdown(1);
+             hl::Advance(2000);
+         },
+         false},
+    };
+    WriteView("");
+    myFrame* f = OpenTestView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gPaused = false;
+        gInactivePopup = gRestartWhenTimeout = gRunScript = 0;
+        f->SetInactivityCountdown(0);
+        f->SetPauseAtEndCountdown(0);
+        f->OpenView("TV");
+        ASSERT_NE(Map(f), nullptr);
+        hl::Advance(50);
+        Map(f)->SendCommand(1068);
+        myHelp* key = dynamic_cast<myHelp*>(PaneTextWindow());
+        ASSERT_NE(key, nullptr);
+        c.act(f);
+        EXPECT_EQ(PaneTextWindow() == key, c.stays);
+        if (PaneTextWindow() == key) key->CmBack();
+    }
+    gInactivePopup = gRestartWhenTimeout = gRunScript = 0;
 }
 
 TEST_F(PaneTexts, TheInformationButtonOpensTheViewsInformation) {

@@ -225,7 +225,8 @@ TEST_F(ViewCommands, OpenViewAsksForAnExistingViewAndOpensIt) {
     ASSERT_EQ(FileDialogs(), 1);
     const hl::FileDialogCall& call = hl::FileDialogCalls()[0];
     EXPECT_EQ(call.kind, ui::FileDialogKind::Open);
-    EXPECT_EQ(call.asked.filter, "Quorvel Views (*.)|*.|All Files (*.*)|*.*|");
+    // The folder's views by name: a file without an extension is not a view by that alone.
+    EXPECT_EQ(call.asked.filter, "Quorvel Views (*.)|ALPHA;BETA;GAMMA|All Files (*.*)|*.*|");
     EXPECT_EQ(call.asked.fileName, "ALPHA");
     EXPECT_EQ(call.asked.initialDir, gCurrentDirectory);
     EXPECT_EQ(call.asked.flags, fd::kMustExist);
@@ -250,7 +251,7 @@ TEST_F(ViewCommands, OpenViewCancelledLeavesTheViewAndItsPause) {
 }
 
 // Every way out of a command that asks puts the pause back as it was; a view
-// opened decides for itself: it runs unless AUTO START VIEW is off.
+// opened keeps the pause the user set, and AUTO START VIEW off holds it.
 TEST_F(ViewCommands, EveryWayOutOfTheViewDialogsPutsThePauseBack) {
     TempDir::Write("tour/TOUR.VUS", "EAST\n");
     TempDir::Write("tour/ALPHA", "DOTS: CIRCLES\nTITLE: Alpha\n");  // the view each case opens, once the list moved there
@@ -261,7 +262,8 @@ TEST_F(ViewCommands, EveryWayOutOfTheViewDialogsPutsThePauseBack) {
         bool changed;
         int command;
         std::function<void()> answers;
-        enum After { kRestored, kRuns, kHeld } after = kRestored;
+        // kKept: a view was opened, and it keeps the pause the user had set.
+        enum After { kRestored, kKept, kHeld } after = kRestored;
         bool autoStart = true;
     } cases[] = {
         {"OpenViewRefusedAtTheQuestion", "ALPHA", true, kCmOpenView,
@@ -269,7 +271,7 @@ TEST_F(ViewCommands, EveryWayOutOfTheViewDialogsPutsThePauseBack) {
              hl::ScriptFileDialogAnswer("BETA");
              hl::ScriptMessageBoxAnswer(ui::IdCancel);
          }},
-        {"OpenViewOpened", "ALPHA", false, kCmOpenView, [] { hl::ScriptFileDialogAnswer("BETA"); }, Case::kRuns},
+        {"OpenViewOpened", "ALPHA", false, kCmOpenView, [] { hl::ScriptFileDialogAnswer("BETA"); }, Case::kKept},
         {"OpenViewOpenedWithoutAutoStart", "ALPHA", false, kCmOpenView, [] { hl::ScriptFileDialogAnswer("BETA"); },
          Case::kHeld, false},
         {"SaveAsCancelled", "ALPHA", true, kCmSaveViewAs, [] { hl::ScriptFileDialogCancel(); }},
@@ -300,7 +302,7 @@ TEST_F(ViewCommands, EveryWayOutOfTheViewDialogsPutsThePauseBack) {
             c.answers();
             ASSERT_TRUE(frame_->SendCommand(c.command));
             ASSERT_FALSE(Closed());
-            const bool held = c.after == Case::kRestored ? paused : c.after == Case::kHeld;
+            const bool held = c.after == Case::kHeld || paused;
             EXPECT_EQ(gPaused, held);
             // The panel's buttons tell the same as the clock.
             if (c.after != Case::kRestored && frame_->layout() && frame_->layout()->control()) {
@@ -332,6 +334,20 @@ TEST_F(ViewCommands, ARecentViewOpensAndNamesItselfForTheAlertRedraw) {
     EXPECT_EQ(gMapName, "GAMMA");
     EXPECT_EQ(TempDir::Read("Alert_View_Filename.txt"), "GAMMA\n");
     EXPECT_TRUE(frame_->animationTimerRunning());
+}
+
+TEST_F(ViewCommands, ARecentViewKeepsThePauseTheUserSet) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        Open("ALPHA");
+        app_->recentViews().Add("BETA");
+        gPaused = paused;
+        EXPECT_EQ(frame_->SendMessage(ui::RegisterMessage(ui::RecentFiles::kMessageName), 0), 0);
+        EXPECT_EQ(gMapName, "BETA");
+        EXPECT_EQ(gPaused, paused);
+        ASSERT_NE(frame_->layout()->control(), nullptr);
+        EXPECT_EQ(frame_->layout()->control()->paused(), paused);
+    }
 }
 
 // ---- saving ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/view_list.h"
+#include "app/view_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -202,6 +203,35 @@ TEST_F(ViewListFiles, AMissingFileIsReportedAndEmptiesTheList) {
     TempDir::Write("world.vus", "WORLD\n");
     EXPECT_TRUE(ReadViewListFile("WORLD.VUS", list));
     EXPECT_EQ(list.Count(), 1);
+}
+
+// What Open View offers: the views of the folder, never its symbol files,
+// folders or other files without an extension.
+TEST(OpenViewList, OnlyTheFoldersViewFilesAreOffered) {
+    TempDir dir;
+    TempDir::Write("ALPHA", "LEFT LONGITUDE: -10\nRIGHT LONGITUDE: 40\n");
+    TempDir::Write("Handmade", "# a few settings by hand\nDOTS: CIRCLES\nTitle: By hand\n");
+    TempDir::Write("CIRCLE", "SCALE FACTOR: 0.45\nFILL COLOR: WHITE\nFILL\n1 0\n0.7 0.7\n");
+    TempDir::Write("sos/kestrune_pip.txt", "1 2\n");
+    TempDir::Write("VIEWS/WORLD", "LEFT LONGITUDE: -180\n");  // a folder, even one holding a view
+    TempDir::Write("NOTES", "Remember to save the views.\n");
+    TempDir::Write("SEGMENTS", std::string("LEFT LONGITUDE: \0\x01\x02", 20));
+    TempDir::Write("EMPTY", "");
+    TempDir::Write("ALPHA.jpg", "LEFT LONGITUDE: 1\n");
+    TempDir::Write("WORLD.VUS", "ALPHA\n");
+    const std::vector<std::string> want = {"ALPHA", "Handmade"};
+    EXPECT_EQ(ViewFilesIn(dir.path()), want);
+    EXPECT_EQ(ViewFilesIn(""), want);  // the current folder
+    for (const char* notAView : {"CIRCLE", "sos", "VIEWS", "NOTES", "SEGMENTS", "EMPTY", "ALPHA.jpg", "MISSING"})
+        EXPECT_FALSE(IsViewFile(notAView)) << notAView;
+    EXPECT_EQ(OpenViewFilter(want), "Quorvel Views (*.)|ALPHA;Handmade|All Files (*.*)|*.*|");
+    // A name the filter would take as a pattern is left to All Files; an empty list still matches no file.
+    EXPECT_EQ(OpenViewFilter({"A*B", "C;D", "E"}), "Quorvel Views (*.)|E|All Files (*.*)|*.*|");
+    EXPECT_EQ(OpenViewFilter({}), "Quorvel Views (*.)|/|All Files (*.*)|*.*|");
+    // The dialog opens in the folder of the selected name.
+    EXPECT_EQ(OpenViewFolder("ALPHA", "/data"), "/data");
+    EXPECT_EQ(OpenViewFolder("VIEWS/WORLD", "/data"), "/data/VIEWS");
+    EXPECT_EQ(OpenViewFolder("/elsewhere/X", "/data"), "/elsewhere");
 }
 
 TEST(ViewListEntryAt, OnlyEntriesThatWereAdded) {
