@@ -100,9 +100,12 @@ void ShowFailureNote(platform::ui::Window* owner) {
 void SphereOutputFailed(platform::ui::Window* owner, const std::string& what, const std::string& why) {
     if (!sSphereFailure.said) {
         sSphereFailure.said = true;
-        sSphereFailure.text = "The sphere output stopped: " + what + ": " + why +
-                              ".\nThe replay goes on; the output is tried again each step. Click to close.";
-        const std::string line = "sphere output stopped: " + what + ": " + why + "; the replay goes on";
+        // The writers' own words often name the file already.
+        const std::string fault = why.find(what) != std::string::npos ? why : what + ": " + why;
+        // "\n" as typed breaks the note's line.
+        sSphereFailure.text = "The sphere output stopped: " + fault +
+                              ".\\nThe replay goes on; the output is tried again each step. Click to close.";
+        const std::string line = "sphere output stopped: " + fault + "; the replay goes on";
         DebugLog("%s", line.c_str());
         std::fprintf(stderr, "Quorview: %s\n", line.c_str());
     }
