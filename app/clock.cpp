@@ -48,8 +48,9 @@ bool FastStyle(bool quakesOn, int symbolStyle) { return quakesOn && (symbolStyle
 
 void myFrame::WriteDailyCounts() {
     platform::ui::Window* owner = layout_ ? static_cast<platform::ui::Window*>(layout_->mapPane()) : nullptr;
+    const std::string name = platform::NativePath(kDailyCountsFile);
     if (!dailyCountsFile_) {
-        if (!dailyCountsProblem_.empty()) SphereOutputFailed(owner, platform::NativePath(kDailyCountsFile), dailyCountsProblem_);
+        if (!dailyCountsProblem_.empty()) SphereOutputFailed(owner, name, dailyCountsProblem_);
         return;
     }
     errno = 0;
@@ -58,7 +59,7 @@ void myFrame::WriteDailyCounts() {
                                       quakesShown_, eruptionsShown_) >= 0 &&
                          std::fflush(dailyCountsFile_) == 0;
     // A full disk: the lines are lost from here, the replay goes on.
-    if (!written) SphereOutputFailed(owner, platform::NativePath(kDailyCountsFile), errno ? std::strerror(errno) : "not written");
+    if (!written) SphereOutputFailed(owner, name, errno ? std::strerror(errno) : "not written");
     std::clearerr(dailyCountsFile_);
 }
 

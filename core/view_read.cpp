@@ -22,7 +22,7 @@ using namespace view_parts;
 
 namespace {
 
-constexpr std::size_t kViewLineLimit = 118;          // longest line piece the format was made for
+constexpr std::size_t kViewLineLimit = 118;  // longest line piece the format was made for
 constexpr int kLastColorNumber = 18;
 constexpr int kLastTopo = 11;
 constexpr int kMaxWaterBands = 30;
@@ -48,9 +48,9 @@ std::string ValueFrom(std::string_view line, std::size_t offset) {
 // made for, trimmed, and as a save writes it back; empty when the line is
 // shorter than the offset.
 std::string TitleFrom(std::string_view line, std::size_t offset) {
+    if (offset >= kViewLineLimit) return {};
     std::string value = ValueFrom(line, offset);
-    if (offset < kViewLineLimit) value.resize(std::min(value.size(), kViewLineLimit - offset));
-    else value.clear();
+    value.resize(std::min(value.size(), kViewLineLimit - offset));
     return LineSafeText(TrimBlanks(value));
 }
 

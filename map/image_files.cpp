@@ -158,8 +158,8 @@ void childMap::SaveSphereFrame() {
     if (!sphereDisplaySurface_) return;
     gSphereFrameCounter = gSphereFrameCounter == INT32_MAX ? 1 : gSphereFrameCounter + 1;
     const std::string name = SphereFrameName(gSphereFrameCounter);
-    if (!WriteRgbaPng(*sphereDisplaySurface_, name)) SphereOutputFailed(this, platform::NativePath(name), sLastWriteError);
-    else ShowFailureNote(this);
+    if (WriteRgbaPng(*sphereDisplaySurface_, name)) ShowFailureNote(this);
+    else SphereOutputFailed(this, platform::NativePath(name), sLastWriteError);
 }
 
 std::unique_ptr<gfx::Surface> DrawSphereLegend() {
