@@ -2,7 +2,9 @@
 // its tick is app/clock_tick.cpp.
 #include "app/clock.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/control_panel.h"
 #include "app/floating_legend.h"
@@ -17,6 +19,7 @@
 #include "core/helpers.h"
 #include "core/view.h"
 #include "map/child_map.h"
+#include "map/image_files.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/files.h"
 
@@ -44,10 +47,20 @@ TimeValue EaseSpeed(TimeValue effective, TimeValue chosen) {
 bool FastStyle(bool quakesOn, int symbolStyle) { return quakesOn && (symbolStyle == 0 || symbolStyle == 4); }
 
 void myFrame::WriteDailyCounts() {
-    if (!dailyCountsFile_) return;
-    std::fprintf(dailyCountsFile_, "%04d-%02d-%02d Earthquakes %d Eruptions %d\n", gAnimationTime.Year(),
-                 gAnimationTime.Month(), gAnimationTime.Day(), quakesShown_, eruptionsShown_);
-    std::fflush(dailyCountsFile_);
+    platform::ui::Window* owner = layout_ ? static_cast<platform::ui::Window*>(layout_->mapPane()) : nullptr;
+    const std::string name = platform::NativePath(kDailyCountsFile);
+    if (!dailyCountsFile_) {
+        if (!dailyCountsProblem_.empty()) SphereOutputFailed(owner, name, dailyCountsProblem_);
+        return;
+    }
+    errno = 0;
+    const bool written = std::fprintf(dailyCountsFile_, "%04d-%02d-%02d Earthquakes %d Eruptions %d\n",
+                                      gAnimationTime.Year(), gAnimationTime.Month(), gAnimationTime.Day(),
+                                      quakesShown_, eruptionsShown_) >= 0 &&
+                         std::fflush(dailyCountsFile_) == 0;
+    // A full disk: the lines are lost from here, the replay goes on.
+    if (!written) SphereOutputFailed(owner, name, errno ? std::strerror(errno) : "not written");
+    std::clearerr(dailyCountsFile_);
 }
 
 void myFrame::ShowEventCounters() {

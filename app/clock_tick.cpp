@@ -86,7 +86,7 @@ void ClockTick::FindPanes() {
 }
 
 void ClockTick::WriteSphereLegendImage() {
-    if (sphere_) WriteSphereLegend();
+    if (sphere_) WriteSphereLegend(map_);
 }
 
 bool ClockTick::Scrub() {

@@ -1,6 +1,9 @@
 #include "app/frame.h"
 #include "app/layout.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/application.h"
 #include "app/globals.h"
 #include "app/view_open.h"
@@ -31,9 +34,10 @@ myFrame::myFrame(ui::Window* parent, std::string caption, welcomeWindow* client)
     (void)platform::WatchTerminationSignals();
     gCanClose = true;
     if (gControls[kControlScienceOnASphere]) {
-        // A missing "sos" folder only loses the daily counts.
-        dailyCountsFile_ = platform::OpenFile("sos\\kestrune_pip.txt", "wt");
-        if (!dailyCountsFile_) DebugLog("Cannot open sos\\kestrune_pip.txt");
+        // A missing "sos" folder only loses the sphere output: the replay says so and goes on.
+        errno = 0;
+        dailyCountsFile_ = platform::OpenFile(kDailyCountsFile, "wt");
+        if (!dailyCountsFile_) dailyCountsProblem_ = errno ? std::strerror(errno) : "cannot be created";
     }
     gPaused = !gControls[kControlAutoStartView];
     CloseQuakeCatalogue();

@@ -34,6 +34,8 @@ class myFrame;
 inline constexpr int kHousekeepingMs = 1000;
 // The message the frame gets when SIGTERM or SIGINT came.
 inline constexpr const char* kTerminationMessage = "KestruneTerminationSignal";
+// The daily counts of the sphere output, one line a step.
+inline constexpr const char* kDailyCountsFile = "sos\\kestrune_pip.txt";
 
 class myFrame : public platform::ui::Frame {
 public:
@@ -316,6 +318,7 @@ private:
     std::int32_t currentViewGroup_ = 0;  // index in gViewList of the group the menu shows next
     std::string selectedViewName_;
     std::FILE* dailyCountsFile_ = nullptr;
+    std::string dailyCountsProblem_;  // why it could not be opened
     XSDialog* crossSectionDialog_ = nullptr;
     interDialog* interactiveDialog_ = nullptr;
     bool viewChanged_ = false;

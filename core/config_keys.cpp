@@ -32,31 +32,39 @@ constexpr std::size_t kLongText = 127;
 
 // ---- Matching one line against one key ------------------------------------------
 
-// What a key's pattern scanned from a line.
+// What a key's pattern scanned from a line. The values are mended as a save
+// writes them (MendValueForReading); the key's own text is matched as read.
 struct KeyScan {
-    std::string_view line;
     bool complete = false;     // every value of the pattern scanned
-    std::size_t valueStart = 0;
-    std::string_view word[3];
+    std::string rest;          // the line from the first value on, mended
+    std::string word[3];
     long long number[3] = {};
     double real[3] = {};
 
-    std::string_view Rest() const { return line.substr(valueStart); }
+    std::string_view Rest() const { return rest; }
 };
+
+std::string MendedFrom(std::string_view line, std::size_t from) {
+    std::string value(line.substr(from));
+    MendValueForReading(value);
+    return value;
+}
 
 // True when the key takes the line: the line begins with the key's text and
 // either every value scans, some values scan, or the line ends first. Blanks
-// after a colon or a value match any run of blanks; other text is exact.
+// after a colon or a value match any run of blanks; other text is exact, so a
+// control character inside a key's text leaves the line to no key. Control
+// characters that a save drops are passed over between and inside values.
 bool MatchKey(std::string_view pattern, std::string_view line, KeyScan& s) {
     s = KeyScan{};
-    s.line = line;
     if (pattern.find('%') == std::string_view::npos) {  // the rest of the line is the value
         if (line.size() < pattern.size() || !EqualsIgnoringCase(line.substr(0, pattern.size()), pattern))
             return false;
-        s.valueStart = pattern.size();
+        s.rest = MendedFrom(line, pattern.size());
         s.complete = true;
         return true;
     }
+    const auto passedOver = [](char c) { return IsSpace(c) || DroppedWhenRead(c); };
     std::size_t i = 0;
     int values = 0;
     bool afterValue = false;
@@ -66,10 +74,11 @@ bool MatchKey(std::string_view pattern, std::string_view line, KeyScan& s) {
             ++p;
             if (pattern[p] == 'l') ++p;
             char spec = pattern[p++];
-            while (i < line.size() && IsSpace(line[i])) ++i;
+            while (i < line.size() && passedOver(line[i])) ++i;
             if (i == line.size()) return true;  // the line ended: taken, nothing scanned
-            if (values == 0) s.valueStart = i;
-            std::string_view rest = line.substr(i);
+            const std::string value = MendedFrom(line, i);
+            if (values == 0) s.rest = value;
+            const std::string_view rest = value;
             std::size_t used = 0;
             long long n = 0;
             switch (spec) {
@@ -94,13 +103,16 @@ bool MatchKey(std::string_view pattern, std::string_view line, KeyScan& s) {
             default:
                 return false;
             }
-            i += used;
+            // Back to the line as read: past the characters the value used
+            // and the dropped ones among them.
+            for (std::size_t kept = 0; kept < used; ++i)
+                if (!DroppedWhenRead(line[i])) ++kept;
             ++values;
             afterValue = true;
             continue;
         }
         if (c == ' ' && (afterValue || (p > 0 && pattern[p - 1] == ':'))) {
-            while (i < line.size() && IsSpace(line[i])) ++i;
+            while (i < line.size() && passedOver(line[i])) ++i;
             ++p;
             continue;
         }
@@ -136,8 +148,9 @@ bool SetWholeWord(std::string& text, const KeyScan& s) {
     text = s.word[0];
     return true;
 }
+// A text to the line's end keeps no CR: a save writes it as a blank.
 bool SetRest(std::string& text, const KeyScan& s, std::size_t limit) {
-    text = s.Rest().substr(0, limit);
+    text = LineSafeText(s.Rest().substr(0, limit));
     return true;
 }
 template <class T>
@@ -171,7 +184,7 @@ bool SetThicknessOrAuto(int& thickness, const KeyScan& s) {
     return SetInRange(thickness, n, kLineThicknessAuto, kMaxLineThickness);
 }
 bool SetFontFace(const KeyScan& s) {
-    sFontFace = s.Rest();
+    sFontFace = LineSafeText(s.Rest());
     return true;
 }
 bool SetFont(int slot, const KeyScan& s) {
@@ -192,7 +205,7 @@ bool SetUpdateBound(double UpdateFileRecord::*field, const KeyScan& s) {
     return SetReal(record->*field, s);
 }
 bool AddUpdateFile(const KeyScan& s) {
-    std::string name(s.Rest());
+    std::string name = LineSafeText(s.Rest());
     TrimTrailingBlanks(name);
     gUpdateFiles.Add(UpdateFileRecord(name));
     return true;
@@ -427,8 +440,6 @@ void ReadConfigLines(std::FILE* file, ConfigBuild build) {
         ++number;
         const bool damaged = line.find('\0') != std::string::npos;
         EndLineAtNul(line);
-        // As a save writes it back: a carried line then reads the same the next time.
-        MendLineForReading(line);
         if (!line.empty() && line[0] == '[') continue;
         KeyScan scan;
         bool taken = false;
@@ -440,11 +451,12 @@ void ReadConfigLines(std::FILE* file, ConfigBuild build) {
                 // SCIENCE ON A SPHERE is on when any of its lines says YES.
                 const bool holdsYes = key.carried == kCarriedSphere && sCarriedSphereYes;
                 if (scan.complete && !holdsYes) {
-                    sCarriedLines[key.carried] = line;
+                    // As a save writes it back: it then reads the same the next time.
+                    sCarriedLines[key.carried] = LineSafeText(line);
                     if (key.carried == kCarriedSphere) sCarriedSphereYes = IsYes(scan.word[0]);
                 }
             } else if (scan.complete && !key.apply(scan)) {
-                DebugLog("%s line %d: value refused: %.100s", kConfigFileName, number, line.c_str());
+                DebugLog("%s line %d: value refused: %.100s", kConfigFileName, number, LineSafeText(line).c_str());
             }
             break;
         }

@@ -377,16 +377,18 @@ std::string LineSafeText(std::string_view text) {
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
-void MendLineForReading(std::string& line) {
+bool DroppedWhenRead(char c) { return IsControlCharacter(c) && !IsSpace(c); }
+
+void MendValueForReading(std::string& value) {
     const auto mended = [](char c) { return IsControlCharacter(c) && c != '\r'; };
-    if (std::none_of(line.begin(), line.end(), mended)) return;
+    if (std::none_of(value.begin(), value.end(), mended)) return;
     std::string out;
-    out.reserve(line.size());
-    for (char c : line) {
+    out.reserve(value.size());
+    for (char c : value) {
         if (!mended(c)) out += c;
         else if (IsSpace(c)) out += ' ';
     }
-    line = std::move(out);
+    value = std::move(out);
 }
 
 // ---- Numbers ---------------------------------------------------------------------

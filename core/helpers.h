@@ -102,12 +102,18 @@ std::string StoredTextProblem(std::string_view text, TextReach reach);
 // character goes, and a text so mended loses the blanks at its ends. A text
 // without control characters is given back as it is.
 std::string LineSafeText(std::string_view text);
-// A line of a settings or view file as its reader takes it: its control
-// characters mended as LineSafeText mends a value, so that what is read is
-// what a save writes back, and a value of control characters alone reads as
-// no value. CRs stay: the readers take them as blanks, and a cut value loses
-// those at its end.
-void MendLineForReading(std::string& line);
+// A control character that a reader of a settings or view file passes over:
+// one that is neither a blank nor a line end's (a tab, a CR) and so has no
+// place in what a save writes back.
+bool DroppedWhenRead(char c);
+// The value of a settings or view file line, after its key took the line, as
+// its reader takes it: its control characters mended as LineSafeText mends a
+// value, so that what is read is what a save writes back, and a value of
+// control characters alone reads as no value. The key itself is never
+// mended: a control character inside it leaves the line to no key. CRs stay
+// for the reader to take as blanks: a text cut to its field loses those at
+// its end, and the rest become blanks (LineSafeText of the cut text).
+void MendValueForReading(std::string& value);
 
 // ---- Bounded copies ---------------------------------------------------------------
 

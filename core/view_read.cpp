@@ -22,7 +22,7 @@ using namespace view_parts;
 
 namespace {
 
-constexpr int kViewLineLimit = 118;          // longest line piece the format was made for
+constexpr std::size_t kViewLineLimit = 118;  // longest line piece the format was made for
 constexpr int kLastColorNumber = 18;
 constexpr int kLastTopo = 11;
 constexpr int kMaxWaterBands = 30;
@@ -36,20 +36,30 @@ std::string TrimBlanks(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
-// The text of a line from a fixed offset, within the length the format was
-// made for; empty when the line is shorter than the offset.
-std::string_view FromOffset(std::string_view line, std::size_t offset) {
-    line = line.substr(0, std::min<std::size_t>(line.size(), kViewLineLimit));
-    return offset < line.size() ? line.substr(offset) : std::string_view();
+// The value of a line from a character on, its key's text before it as read.
+std::string ValueFrom(std::string_view line, std::size_t offset) {
+    if (offset >= line.size()) return {};
+    std::string value(line.substr(offset));
+    MendValueForReading(value);
+    return value;
 }
 
-// The texts of these fields end their lines when written: a cut that leaves
-// CRs at the end drops them, as the next read would.
+// A title from a fixed offset of its line, within the length the format was
+// made for, trimmed, and as a save writes it back; empty when the line is
+// shorter than the offset.
+std::string TitleFrom(std::string_view line, std::size_t offset) {
+    if (offset >= kViewLineLimit) return {};
+    std::string value = ValueFrom(line, offset);
+    value.resize(std::min(value.size(), kViewLineLimit - offset));
+    return LineSafeText(TrimBlanks(value));
+}
+
+// The texts of these fields end their lines when written: cut to the field,
+// they are kept as a save writes them, so CRs at the end of the cut go and
+// those inside it are blanks.
 template <std::size_t N>
 void CopyLineField(char (&field)[N], std::string_view text) {
-    text = text.substr(0, N - 1);
-    while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    CopyBounded(field, text);
+    CopyBounded(field, LineSafeText(text.substr(0, N - 1)));
 }
 
 // Reads the values of a line the way its "%lf", "%d", "%u" and "%s" patterns
@@ -132,7 +142,7 @@ void ApplyListFile(ValueScanner& v, StringListNode** list) {
     const char* rest = v.Rest();
     if (!v.Word(&word)) return;
     if (*rest == ' ') ++rest;
-    AppendStringNode(list, std::string_view(rest));
+    AppendStringNode(list, LineSafeText(rest));
 }
 
 void ApplyWord(ValueScanner& v, std::string* out) {
@@ -284,13 +294,13 @@ const KeyRule kKeyRules[] = {
 void ReadInfoSpot(std::string_view line) {
     // Whole, not cut where other lines are: a far place written in full
     // ("%.2f" of 1e100) would lose its file name and the spot with it.
-    std::string value(line.size() > 18 ? line.substr(18) : std::string_view());
+    const std::string value = ValueFrom(line, 18);
     ValueScanner v(value.c_str());
     double lat, lon;
     std::string file;
     if (!v.Double(&lat) || !v.Double(&lon) || !v.Word(&file)) {
         // The next save would drop it: say so.
-        ReportDataFileProblem(gMapName, "information spot not read: " + std::string(line.substr(0, 80)));
+        ReportDataFileProblem(gMapName, "information spot not read: " + LineSafeText(line.substr(0, 80)));
         return;
     }
     const char* title = v.Rest();
@@ -298,13 +308,15 @@ void ReadInfoSpot(std::string_view line) {
     gInfoSpots.Add(InfoSpot(lat, lon, 0, file, title));
 }
 
+// A key is matched as the line holds it, its value as a save writes it back
+// (ValueFrom): a control character inside a key leaves the line to no key.
 void ApplyLine(const std::string& line, ReadState& state) {
     if (StartsWithIgnoringCase(line, "TITLE AT END")) {
-        gViewTitleAtEnd = TrimBlanks(FromOffset(line, 14));
+        gViewTitleAtEnd = TitleFrom(line, 14);
         return;
     }
     if (StartsWithIgnoringCase(line, "TITLE")) {
-        gViewTitle = TrimBlanks(FromOffset(line, 7));
+        gViewTitle = TitleFrom(line, 7);
         return;
     }
     if (StartsWithIgnoringCase(line, "INFORMATION SP")) {
@@ -314,14 +326,15 @@ void ApplyLine(const std::string& line, ReadState& state) {
     constexpr std::string_view kLabelKey = "EVENT LABEL: ";
     if (line.starts_with(kLabelKey)) {
         auto label = std::make_unique<EventLabelRecord>();
-        if (ParseEventLabel(label.get(), std::string_view(line).substr(kLabelKey.size())))
+        if (ParseEventLabel(label.get(), ValueFrom(line, kLabelKey.size())))
             gEventLabels.Add(std::move(label));
         return;
     }
     if (line.empty() || line[0] == ' ' || line[0] == '#') return;
     for (const KeyRule& rule : kKeyRules) {
         if (!line.starts_with(rule.key)) continue;
-        ValueScanner v(line.c_str() + rule.key.size());
+        const std::string value = ValueFrom(line, rule.key.size());
+        ValueScanner v(value.c_str());
         rule.apply(v, state);
         return;
     }
@@ -439,7 +452,6 @@ void ApplySettingsFrom(std::FILE* f, ReadState& state) {
     while (ReadWholeLine(f, line)) {
         // The writer's "%s" would end a value at a NUL anyway.
         EndLineAtNul(line);
-        MendLineForReading(line);
         ApplyLine(line, state);
     }
 

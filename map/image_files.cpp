@@ -28,13 +28,91 @@ bool sLegendWritten = false;
 std::set<std::string> sDamagedFiles;  // told once each
 // A frame differs from the last by a few dots: the last one is kept compressed.
 std::unique_ptr<gfx::RgbaPngFrames> sFrames;
+std::string sLastWriteError;  // why the last image was not written
+
+// What a failed sphere output left to say: the note's text, until closed.
+struct SphereFailure {
+    bool said = false;
+    bool closed = false;
+    std::string text;
+};
+SphereFailure sSphereFailure;
 
 bool Written(bool ok, const std::string& name, const gfx::ImageError& error) {
-    if (!ok) DebugLog("Image %s not written: %s", name.c_str(), error.message.c_str());
+    if (!ok) {
+        DebugLog("Image %s not written: %s", name.c_str(), error.message.c_str());
+        sLastWriteError = error.message.empty() ? "not written" : error.message;
+    }
     return ok;
 }
 
+// A note over the map that the replay runs under: not modal, closed by a click.
+class FailureNote final : public platform::ui::Window {
+public:
+    FailureNote(platform::ui::Window* owner, std::string text) : Window(owner), text_(std::move(text)) {
+        SetStyle(platform::ui::style::kChild | platform::ui::style::kVisible);
+        auto measure = gfx::Surface::Create(1, 1, gfx::Color{0, 0, 0});
+        gfx::Rect box{0, 0, 400, 20};
+        if (measure) {
+            gfx::DrawContext dc(*measure);
+            box = DrawJustifiedText(dc, 0, 0, nullptr, text_, -1, kNoColor, HJust::Left, VJust::Top);
+        }
+        MoveWindow({kMargin, kMargin, kMargin + box.width() + 2 * kPad, kMargin + box.height() + 2 * kPad});
+        sNote = this;
+    }
+    ~FailureNote() override {
+        if (sNote == this) sNote = nullptr;
+    }
+    static FailureNote* Shown() { return sNote; }
+
+protected:
+    void Paint(platform::ui::BackBuffer& buffer, const platform::ui::Rect&) override {
+        gfx::DrawContext dc(buffer);
+        dc.SetPen(gfx::Pen::Solid(ColorOf(kWhiteColor)));
+        dc.SetBrush(gfx::Brush::Solid(ColorOf(kRedColor)));
+        dc.Rectangle(clientRect());
+        DrawJustifiedText(dc, kPad, kPad, nullptr, text_, kWhiteColor, kNoColor, HJust::Left, VJust::Top);
+    }
+    void EvLButtonDown(platform::ui::Point, std::uint32_t) override {
+        sSphereFailure.closed = true;
+        Destroy();
+    }
+
+private:
+    static constexpr int kMargin = 8, kPad = 6;
+    static inline FailureNote* sNote = nullptr;
+    std::string text_;
+};
+
+// The note over the owner, while it is not closed: again over a new map pane
+// when the one it was over went with the view.
+void ShowFailureNote(platform::ui::Window* owner) {
+    if (!owner || !sSphereFailure.said || sSphereFailure.closed) return;
+    FailureNote* shown = FailureNote::Shown();
+    if (shown && shown->parent() == owner) return;
+    if (shown) shown->Destroy();
+    auto* note = new FailureNote(owner, sSphereFailure.text);
+    if (owner->created()) note->Create();
+}
+
 }  // namespace
+
+void SphereOutputFailed(platform::ui::Window* owner, const std::string& what, const std::string& why) {
+    if (!sSphereFailure.said) {
+        sSphereFailure.said = true;
+        // The writers' own words often name the file already.
+        const std::string fault = why.find(what) != std::string::npos ? why : what + ": " + why;
+        // "\n" as typed breaks the note's line.
+        sSphereFailure.text = "The sphere output stopped: " + fault +
+                              ".\\nThe replay goes on; the output is tried again each step. Click to close.";
+        const std::string line = "sphere output stopped: " + fault + "; the replay goes on";
+        DebugLog("%s", line.c_str());
+        std::fprintf(stderr, "Quorview: %s\n", line.c_str());
+    }
+    ShowFailureNote(owner);
+}
+
+platform::ui::Window* SphereOutputNote() { return FailureNote::Shown(); }
 
 std::string SphereFrameName(std::int32_t number) {
     char name[32];
@@ -79,7 +157,9 @@ bool WriteRgbPng(const gfx::Surface& image, const std::string& name) {
 void childMap::SaveSphereFrame() {
     if (!sphereDisplaySurface_) return;
     gSphereFrameCounter = gSphereFrameCounter == INT32_MAX ? 1 : gSphereFrameCounter + 1;
-    (void)WriteRgbaPng(*sphereDisplaySurface_, SphereFrameName(gSphereFrameCounter));
+    const std::string name = SphereFrameName(gSphereFrameCounter);
+    if (WriteRgbaPng(*sphereDisplaySurface_, name)) ShowFailureNote(this);
+    else SphereOutputFailed(this, platform::NativePath(name), sLastWriteError);
 }
 
 std::unique_ptr<gfx::Surface> DrawSphereLegend() {
@@ -106,10 +186,11 @@ std::unique_ptr<gfx::Surface> DrawSphereLegend() {
 }
 
 // The legend never changes within a run: once written it is not written again each tick.
-void WriteSphereLegend() {
+void WriteSphereLegend(platform::ui::Window* owner) {
     if (sLegendWritten) return;
     const std::unique_ptr<gfx::Surface> legend = DrawSphereLegend();
     sLegendWritten = legend && WriteRgbPng(*legend, kLegendFile);
+    if (legend && !sLegendWritten) SphereOutputFailed(owner, platform::NativePath(kLegendFile), sLastWriteError);
 }
 
 void PngErrorBox(const char* format, ...) {
@@ -140,4 +221,6 @@ void ResetImageFiles() {
     sLegendWritten = false;
     sDamagedFiles.clear();
     sFrames.reset();
+    if (FailureNote* note = FailureNote::Shown()) note->Destroy();
+    sSphereFailure = {};
 }

@@ -41,10 +41,15 @@ bool ModelAvailable(int topo);
 
 // The world 5-minute grid: 4320 columns of 2160 rows, two bytes a cell.
 inline constexpr long long kEtopo5Columns = 4320;
-inline constexpr long long kEtopo5Bytes = kEtopo5Columns * 2160 * 2;
-// Columns of a 5-minute file of this size: 4320 for the world grid and for a
-// short copy of it (its missing rows read as 0); size / 4320 for a whole grid
-// of 2160 rows of another width; 0 when the size fits no grid.
+inline constexpr long long kEtopo5Rows = 2160;
+inline constexpr long long kEtopo5ColumnBytes = kEtopo5Rows * 2;
+inline constexpr long long kEtopo5Bytes = kEtopo5Columns * kEtopo5ColumnBytes;
+// Columns of a 5-minute file of this size. Every grid has 2160 rows, so a
+// file of the world grid's size or more, and a shorter one of a whole number
+// of 4320-byte columns, is a grid of size / 4320 columns (bytes past the last
+// whole column are not read). A shorter file of no whole grid's size is a cut
+// copy of the world grid (4320 columns; its missing rows read as 0) when it
+// holds at least one row of it; below that, it fits no grid: 0.
 long long Etopo5Columns(long long size);
 
 // The model AUTO TERRAIN picks for a map of these corners and height in pixels.

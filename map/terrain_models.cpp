@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -103,8 +104,11 @@ void TerrainRenderer::DrawWorldGrid(const std::string& file, double firstLongitu
 
 long long Etopo5Columns(long long size) {
     if (size <= 0) return 0;
-    if (size < kEtopo5Bytes) return kEtopo5Columns;
-    return size % (kEtopo5Columns) == 0 ? size / kEtopo5Columns : 0;
+    if (size >= kEtopo5Bytes || size % kEtopo5ColumnBytes == 0) {
+        const long long columns = size / kEtopo5ColumnBytes;
+        return columns <= INT32_MAX ? columns : 0;  // the renderer counts columns in an int
+    }
+    return size >= kEtopo5Columns * 2 ? kEtopo5Columns : 0;
 }
 
 void TerrainRenderer::DrawEtopo5(const std::string& location) {
@@ -122,10 +126,14 @@ void TerrainRenderer::DrawEtopo5(const std::string& location) {
                                      platform::ui::Buttons::Ok, platform::ui::Icon::Exclamation);
         return;
     }
-    if (size < kEtopo5Bytes) {
+    if (size % kEtopo5ColumnBytes != 0 && size < kEtopo5Bytes) {
         complete_ = false;
         ReportDataFileProblem(location, "short: " + std::to_string(size) + " of " + std::to_string(kEtopo5Bytes) +
                                             " bytes; the rows past its end are drawn at elevation 0");
+    } else if (size % kEtopo5ColumnBytes != 0) {
+        ReportDataFileProblem(location, "its last " + std::to_string(size % kEtopo5ColumnBytes) +
+                                            " bytes are past its grid of " + std::to_string(columns) +
+                                            " columns and are not drawn");
     }
     DrawWorldGrid(location, 0, 0, gMapWidth, 0, gMapHeight, 300, static_cast<int>(columns));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/view.h"
 #include "map/child_map.h"
 #include "map/draw.h"
+#include "map/image_files.h"
 #include "platform/sys/clock.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/catalogue_file.h"
@@ -448,6 +450,76 @@ TEST_F(Clock, EarthquakesSwitchedOffClosesTheCatalogueAndOnReopensIt) {
     hl::Advance(50);
     ASSERT_NE(gQuakeCatalogue, nullptr);
     EXPECT_EQ(gQuakeIndex, 1);  // reopened at the current time, past the first quake
+}
+
+// The sphere output of a replay that cannot be written (its folder missing or
+// full) is said once, on stderr and in a note over the map that does not stop
+// the replay; every step still moves the clock and the rest of the output
+// goes on. A closed note stays closed.
+TEST_F(Clock, SphereOutputThatCannotBeWrittenIsSaidOnceAndTheReplayGoesOn) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        const char* said;      // the file named
+        bool framesWritten;
+    } cases[] = {
+        {"no sos folder", [] {}, "sos/Legend.png", false},
+        {"frames that cannot be created",
+         [] {
+             fs::create_directory("sos");
+             // A folder in each frame's place.
+             for (int i = 1; i <= 12; ++i) fs::create_directory(SphereFrameName(i).replace(3, 1, "/"));
+         },
+         "sos/se0001.png", false},
+        {"daily counts on a full disk",
+         [] {
+             fs::create_directory("sos");
+             fs::create_symlink("/dev/full", "sos/kestrune_pip.txt");
+         },
+         "sos/kestrune_pip.txt", true},
+    };
+    const platform::gfx::Size keptSize = gSphereImageSize;
+    WriteCatalogue("T.HY4", {Quake(0, 2, 5.0), Quake(0, 5, 6.0), Quake(3, 0, 5.5)});
+    WriteView("DAYS PER SECOND: 0\nMINUTES PER SECOND: 60\nSECONDS PER SECOND: 0\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("sos");
+        c.prepare();
+        ResetImageFiles();
+        gControls[kControlScienceOnASphere] = 1;
+        gSphereImageSize = {64, 32};
+        testing::internal::CaptureStderr();
+        myFrame* f = OpenTestView();
+        childMap* map = f->layout() ? f->layout()->mapPane() : nullptr;
+        ASSERT_NE(map, nullptr);
+        const TimeValue start = gPeriodStart;
+        hl::Advance(50 * 10);
+        EXPECT_DOUBLE_EQ(gAnimationTime.t - start.t, 10 * 180.0);
+        EXPECT_EQ(f->quakesShown(), 2);
+        platform::ui::Window* note = SphereOutputNote();
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->parent(), map);
+
+        // Closed, it stays closed; the replay and the attempts go on.
+        const platform::ui::Rect box = note->rect();
+        hl::Mouse(*note, platform::ui::MouseAction::LeftDown, {box.width() / 2, box.height() / 2});
+        hl::Advance(50 * 2);
+        EXPECT_EQ(SphereOutputNote(), nullptr);
+        EXPECT_DOUBLE_EQ(gAnimationTime.t - start.t, 12 * 180.0);
+        app_.reset();
+        gMainFrame = nullptr;
+
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::size_t first = said.find("sphere output stopped");
+        ASSERT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find("sphere output stopped", first + 1), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said, first), std::string::npos) << said;
+        EXPECT_EQ(fs::is_regular_file("sos/se0012.png"), c.framesWritten);
+    }
+    gSphereImageSize = keptSize;
+    gControls[kControlScienceOnASphere] = 0;
+    ResetImageFiles();
 }
 
 }  // namespace

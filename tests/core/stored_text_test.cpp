@@ -169,7 +169,7 @@ TEST(StoredTextWriters, AViewFileKeepsEveryTextOnItsLine) {
 }
 
 
-TEST(StoredTextReaders, ALineIsReadAsASaveWouldWriteIt) {
+TEST(StoredTextReaders, AValueIsReadAsASaveWouldWriteIt) {
     struct Case {
         std::string line, read;
     } cases[] = {
@@ -181,7 +181,7 @@ TEST(StoredTextReaders, ALineIsReadAsASaveWouldWriteIt) {
     };
     for (const Case& c : cases) {
         std::string line = c.line;
-        MendLineForReading(line);
+        MendValueForReading(line);
         EXPECT_EQ(line, c.read) << c.line;
     }
 }
@@ -200,6 +200,8 @@ TEST(StoredTextReaders, AViewReadsBackAsItWasSaved) {
          "INFORMATION SPOT: -33.45  149.10 \x01\x02 A Big A\nINFORMATION SPOT:  12.50  -75.25 SPOT.TXT Big\n"},
         {"a title with a tab and a bell", "TITLE: Big\tQuakes\x07 of 2011\n"},
         {"a historical catalogue of control characters alone", "HISTORICAL EVENT FILE: \x1b\x1b\n"},
+        {"a control character inside a key", "DOTS\x01: KEEP\nTOPO\t: 5\n"},
+        {"a CR inside a spot's title", "INFORMATION SPOT:  10.00   20.00 SPOT.TXT Big\rQuake\n"},
     };
     auto readAndSave = [] {
         ResetViewSettings();
@@ -233,6 +235,8 @@ TEST(StoredTextReaders, QuorvelIniReadsBackAsItWasSaved) {
         {"an events address after a control character", "ALERT USGS EVENTS URL:\x1e https://a.example.org/x.csv\n"},
         {"a poll directory with a tab and a bell", "ALERT POLL DIRECTORY: po\tll\x07s\n"},
         {"a timeout of control characters alone", "TIMEOUT: \x01\x02\n"},
+        {"a control character inside a key", "MENU BAR\x01: NO\nALERT USGS EVENTS URL\x01: https://b.example.org\n"},
+        {"a CR inside a text to the line's end", "LOGO: Big\rQuakes\nALERT USGS EVENTS URL: a\rb\n"},
     };
     for (const ConfigBuild build : {ConfigBuild::kQuorview, ConfigBuild::kKeeper}) {
         auto readAndSave = [build] {
@@ -248,6 +252,135 @@ TEST(StoredTextReaders, QuorvelIniReadsBackAsItWasSaved) {
             ExpectNoControlCharacterInAnyLine(first);
             EXPECT_EQ(readAndSave(), first);
         }
+    }
+    ResetConfigValues();
+}
+
+// A key is matched as the line holds it: a control character inside it, or
+// before it, leaves the line to no key, while one in the value is passed over
+// as a save would drop it.
+TEST(StoredTextReaders, AControlCharacterInsideAKeyLeavesTheLineToNoKey) {
+    TempDir dir;
+    struct ConfigCase {
+        std::string line;
+        int menuBar, canExit, instrument3, depthColor2, debug;
+        const char* exitLabel;
+    } configCases[] = {
+        {"MENU BAR\x01: NO", 1, 1, 43, 12, 0, ""},
+        {"CAN EXIT\x01: NO", 1, 1, 43, 12, 0, ""},
+        {"\x01MENU BAR: NO", 1, 1, 43, 12, 0, ""},
+        {"MENU\tBAR: NO", 1, 1, 43, 12, 0, ""},
+        {"ERUPTION 3 MIDI\x01 INSTRUMENT: 5", 1, 1, 43, 12, 0, ""},
+        {"DEPTH COLOR 2\x01: 7", 1, 1, 43, 12, 0, ""},
+        {"EXIT BUTTON LABEL:\x01 Leave", 1, 1, 43, 12, 0, ""},
+        // In the value, after the key: passed over.
+        {"MENU BAR:\x01 NO", 0, 1, 43, 12, 0, ""},
+        {"CAN EXIT: N\x01O", 1, 0, 43, 12, 0, ""},
+        {"ERUPTION 3\x01 MIDI INSTRUMENT: 5", 1, 1, 5, 12, 0, ""},
+        {"DEPTH COLOR 2:\t7\x01", 1, 1, 43, 7, 0, ""},
+        {"DEBUG: \x01YES", 1, 1, 43, 12, 1, ""},
+        {"EXIT BUTTON LABEL: \x01Leave", 1, 1, 43, 12, 0, "Leave"},
+    };
+    for (const ConfigBuild build : {ConfigBuild::kQuorview, ConfigBuild::kKeeper}) {
+        for (const ConfigCase& c : configCases) {
+            SCOPED_TRACE(c.line + (build == ConfigBuild::kKeeper ? ", quorkeeper" : ", Quorview"));
+            TempDir::Write("QUORVEL.INI", "[controls]\n" + c.line + "\n");
+            ResetConfigValues();
+            ASSERT_EQ(ReadConfigFileFor(build), 0);
+            EXPECT_EQ(gControls[kControlMenuBar], c.menuBar);
+            EXPECT_EQ(gControls[kControlCanExit], c.canExit);
+            EXPECT_EQ(gControls[kControlDebug], c.debug);
+            EXPECT_EQ(gEruptionInstruments[3], c.instrument3);
+            EXPECT_EQ(gDepthColors[1], c.depthColor2);
+            EXPECT_EQ(gExitButtonLabel, c.exitLabel);
+        }
+    }
+    ResetConfigValues();
+
+    struct ViewCase {
+        std::string line;
+        int dots, topo;
+        const char* events;
+    } viewCases[] = {
+        {"DOTS\x01: KEEP", 1, 0, "WORLD.HY4"},
+        {"TOPO\x7f: 5", 1, 0, "WORLD.HY4"},
+        {"EVENT FILE\x1e: PACIFIC.HY4", 1, 0, "WORLD.HY4"},
+        {"\x01TOPO: 5", 1, 0, "WORLD.HY4"},
+        {"DOTS:\x01 KEEP", 2, 0, "WORLD.HY4"},
+        {"TOPO: 5\x01", 1, 5, "WORLD.HY4"},
+        {"EVENT FILE:\x1e PACIFIC.HY4", 1, 0, "PACIFIC.HY4"},
+    };
+    for (const ViewCase& c : viewCases) {
+        SCOPED_TRACE(c.line);
+        TempDir::Write("TESTVIEW", c.line + "\n");
+        ResetViewSettings();
+        ASSERT_EQ(ReadViewFile("TESTVIEW"), 0);
+        EXPECT_EQ(gSymbolStyle, c.dots);
+        EXPECT_EQ(gTopo, c.topo);
+        EXPECT_EQ(gEventFileName, c.events);
+    }
+    ResetViewSettings();
+}
+
+// What a reader keeps of a text is what a save writes back: a CR inside it is
+// the blank the writer makes of it, so the text does not change at the first
+// save and what is shown is what is kept.
+TEST(StoredTextReaders, ATextIsKeptAsASaveWritesIt) {
+    TempDir dir;
+    struct ViewCase {
+        const char* what;
+        std::string line;
+        std::string (*value)();
+        const char* read;
+    } viewCases[] = {
+        {"a spot's title", "INFORMATION SPOT: 10.00 20.00 SPOT.TXT Big\rQuake\r\rof 1906",
+         [] { return gInfoSpots.Count() ? std::string(gInfoSpots[0].title) : std::string("(none)"); },
+         "Big Quake  of 1906"},
+        {"a spot's title cut after a CR", "INFORMATION SPOT: 10.00 20.00 SPOT.TXT The great Kanto quake\r\r1923",
+         [] { return gInfoSpots.Count() ? std::string(gInfoSpots[0].title) : std::string("(none)"); },
+         "The great Kanto quake"},
+        {"a view's title", "TITLE: To\rkyo",  [] { return gViewTitle; }, "To kyo"},
+        {"a title at the end", "TITLE AT END: \rTo\rkyo", [] { return gViewTitleAtEnd; }, "To kyo"},
+        {"an event label", "EVENT LABEL: 1923/09/01 02:58:32 35.33 139.14 Great\rKanto",
+         [] { return gEventLabels.Count() ? std::string(gEventLabels[0]->text) : std::string("(none)"); },
+         "Great Kanto"},
+        {"a line file", "LINE FILE: faults\rof Japan.txt",
+         [] { return gLineFiles ? gLineFiles->text : std::string("(none)"); }, "faults of Japan.txt"},
+    };
+    for (const ViewCase& c : viewCases) {
+        SCOPED_TRACE(c.what);
+        TempDir::Write("TESTVIEW", c.line + "\n");
+        ResetViewSettings();
+        ASSERT_EQ(ReadViewFile("TESTVIEW"), 0);
+        const std::string shown = c.value();
+        EXPECT_EQ(shown, c.read);
+        ASSERT_TRUE(WriteViewFile());
+        ResetViewSettings();
+        ASSERT_EQ(ReadViewFile("TESTVIEW"), 0);
+        EXPECT_EQ(c.value(), shown);
+    }
+    ResetViewSettings();
+
+    struct ConfigCase {
+        std::string line;
+        const std::string* value;
+        const char* read;
+    } configCases[] = {
+        {"LOGO: Big\rQuakes", &gLogoText, "Big Quakes"},
+        {"EXIT BUTTON LABEL: Le\rave", &gExitButtonLabel, "Le ave"},
+        {"ALIVE WARNING MESSAGE: No\revents", &gAliveWarningMessage, "No events"},
+    };
+    for (const ConfigCase& c : configCases) {
+        SCOPED_TRACE(c.line);
+        TempDir::Write("QUORVEL.INI", c.line + "\n");
+        ResetConfigValues();
+        ASSERT_EQ(ReadConfigFile(), 0);
+        const std::string shown = *c.value;
+        EXPECT_EQ(shown, c.read);
+        ASSERT_EQ(WriteConfigFile(), 0);
+        ResetConfigValues();
+        ASSERT_EQ(ReadConfigFile(), 0);
+        EXPECT_EQ(*c.value, shown);
     }
     ResetConfigValues();
 }

@@ -411,9 +411,12 @@ TEST_F(ChildMapPane, JpegCacheIsReusedWithinAHundredthOfADegree) {
 TEST_F(ChildMapPane, NoImageIsCachedOverADamagedElevationGrid) {
     struct { const char* name; long long bytes; bool cached; } grids[] = {
         {"whole", kEtopo5Bytes, true},
-        {"short at a row boundary", 4320LL * 2 * 1000, false},
+        {"a whole grid half as wide", kEtopo5Bytes / 2, true},
+        {"a whole grid of 2000 columns", 4320LL * 2 * 1000, true},
+        {"short a cell past a row boundary", 4320LL * 2 * 1000 + 2, false},
         {"short in mid-row", 9000000, false},
-        {"no grid's size", kEtopo5Bytes + 1, false},
+        {"a few bytes over the world grid", kEtopo5Bytes + 1, true},
+        {"less than one row", 1001, false},
         {"missing", -1, false},
     };
     for (const auto& g : grids) {

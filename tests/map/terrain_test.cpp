@@ -170,15 +170,29 @@ TEST_F(Terrain, TheWorldGridIsSplitWhereItWrapsAndCoversAMapAcrossTheDateLine) {
     EXPECT_EQ(At(55, -150), Flat(0));
 }
 
+// Every 5-minute grid has 2160 rows: a size of whole 4320-byte columns is a
+// grid that wide, whatever else it could be; a shorter size of no whole grid
+// is a cut world grid, and holds at least one of its rows or fits no grid.
 TEST(TerrainModels, AFiveMinuteFileKeepsItsRowLengthOrIsRefused) {
     struct { long long size; long long columns; } cases[] = {
         {kEtopo5Bytes, 4320},           // the world grid
         {9000000, 4320},                // short, mid-row: the rows keep their length
-        {4320 * 2 * 100, 4320},         // short at a row boundary
-        {1, 4320},                      // one byte: every row past it reads as 0
+        {4320 * 2 * 100 + 2, 4320},     // short, a cell past a row boundary
+        {4320 * 2 + 1, 4320},           // a row of the world grid and a byte
+        {4320 * 2 - 1, 0},              // less than one row of any grid
+        {1001, 0},
+        {1, 0},
+        {4320, 1},                      // a whole grid one column wide
+        {4320 * 2, 2},                  // a row's bytes are a whole grid two columns wide
+        {4320 * 2 * 100, 200},          // as a row-boundary cut would be
+        {kEtopo5Bytes / 2, 2160},       // a whole grid half as wide
+        {kEtopo5Bytes - 4320, 4319},    // a whole grid one column narrower
         {kEtopo5Bytes + 4320, 4321},    // a whole grid one column wider
-        {kEtopo5Bytes + 1, 0},          // longer than any grid it could be
-        {kEtopo5Bytes * 2 + 2, 0},
+        {kEtopo5Bytes + 1, 4320},       // a few bytes over: the world grid, the rest unread
+        {kEtopo5Bytes + 3, 4320},
+        {kEtopo5Bytes + 4319, 4320},
+        {kEtopo5Bytes * 2 + 2, 8640},
+        {4320LL * 0x80000000LL, 0},     // more columns than the renderer can count
         {0, 0},                         // empty
     };
     for (const auto& c : cases) EXPECT_EQ(Etopo5Columns(c.size), c.columns) << c.size;
@@ -186,9 +200,11 @@ TEST(TerrainModels, AFiveMinuteFileKeepsItsRowLengthOrIsRefused) {
 
 TEST_F(Terrain, AShortFiveMinuteGridKeepsItsRowsAndReadsZeroPastItsEnd) {
     // Land everywhere the file reaches; cut at a row boundary and in mid-row.
-    struct { const char* name; long long cells; } cuts[] = {
-        {"row boundary", 4320LL * 600},
-        {"mid-row", 4320LL * 600 + 2160},
+    // A cut after a whole number of 2160 cells is a narrower whole grid's
+    // size: these cuts are a cell past that.
+    struct { const char* name; long long cells; bool halfRow; } cuts[] = {
+        {"a cell past a row boundary", 4320LL * 600 + 1, false},
+        {"mid-row", 4320LL * 600 + 2161, true},
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.name);
@@ -208,7 +224,7 @@ TEST_F(Terrain, AShortFiveMinuteGridKeepsItsRowsAndReadsZeroPastItsEnd) {
             EXPECT_EQ(At(45, lon), Flat(2)) << lon;
             EXPECT_EQ(At(35, lon), Flat(0)) << lon;
         }
-        EXPECT_EQ(At(39.96, 10), cut.cells % 4320 ? Flat(2) : Flat(0));  // the half row: east of 0 only
+        EXPECT_EQ(At(39.96, 10), cut.halfRow ? Flat(2) : Flat(0));  // the half row: east of 0 only
         EXPECT_EQ(At(39.96, -10), Flat(0));
         // Named once, however often drawn.
         const std::size_t first = said.find("ETOPO5.DAT: short");
@@ -220,7 +236,7 @@ TEST_F(Terrain, AShortFiveMinuteGridKeepsItsRowsAndReadsZeroPastItsEnd) {
 TEST_F(Terrain, AFiveMinuteFileOfNoGridsSizeIsRefusedAndSaid) {
     ForgetDataFileProblems();
     WriteGrid("ETOPO5.DAT", 4320, 1, [](int, int) { return 700; });
-    std::filesystem::resize_file("ETOPO5.DAT", static_cast<std::uintmax_t>(kEtopo5Bytes + 3));
+    std::filesystem::resize_file("ETOPO5.DAT", 1001);  // less than one row
     gWorldEtopo5Dir = "ETOPO5.DAT";
     Fit(-60, 60, -60, 60, 600, 600);
     gTopo = 5;
@@ -231,9 +247,43 @@ TEST_F(Terrain, AFiveMinuteFileOfNoGridsSizeIsRefusedAndSaid) {
     EXPECT_FALSE(DrawTerrain(*dc_, proj_, nullptr));
     EXPECT_EQ(headless::MessageBoxCalls().size(), 1u);  // once per view read
 
-    // A whole grid is drawn, and counts as whole.
-    std::filesystem::resize_file("ETOPO5.DAT", static_cast<std::uintmax_t>(kEtopo5Bytes));
-    EXPECT_TRUE(DrawTerrain(*dc_, proj_, nullptr));
+    // A whole grid is drawn, and counts as whole; so does one with a few bytes past it.
+    for (long long size : {kEtopo5Bytes, kEtopo5Bytes + 3}) {
+        std::filesystem::resize_file("ETOPO5.DAT", static_cast<std::uintmax_t>(size));
+        EXPECT_TRUE(DrawTerrain(*dc_, proj_, nullptr)) << size;
+    }
+    EXPECT_EQ(headless::MessageBoxCalls().size(), 1u);
+}
+
+// A grid is read with the row length its size gives: a narrower whole grid's
+// rows are not taken for a cut world grid's, and bytes past the world grid
+// leave its rows as they are.
+TEST_F(Terrain, AFiveMinuteGridIsDrawnWithTheRowLengthOfItsSize) {
+    struct { const char* name; int columns; std::string tail; bool landWestOfZero; } grids[] = {
+        {"a whole grid half as wide", 2160, "", false},  // 0 to 180 E
+        {"the world grid and three bytes", 4320, "abc", true},
+    };
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.name);
+        ForgetDataFileProblems();
+        // Land north of 40 N (600 rows of 5'), sea south of it.
+        WriteGrid("ETOPO5.DAT", g.columns, 2160, [](int r, int) { return r < 600 ? 700 : -700; });
+        if (!g.tail.empty()) {
+            std::FILE* f = std::fopen("ETOPO5.DAT", "ab");
+            ASSERT_NE(f, nullptr);
+            std::fputs(g.tail.c_str(), f);
+            std::fclose(f);
+        }
+        gWorldEtopo5Dir = "ETOPO5.DAT";
+        Fit(30, 50, -20, 20, 800, 800);
+        gTopo = 5;
+        EXPECT_TRUE(DrawTerrain(*dc_, proj_, nullptr));
+        EXPECT_EQ(At(45, 10), Flat(2));
+        EXPECT_EQ(At(35, 10), At(35, 15));
+        EXPECT_NE(At(35, 10), Flat(2));
+        EXPECT_EQ(At(45, -10) == Flat(2), g.landWestOfZero);
+        EXPECT_TRUE(headless::MessageBoxCalls().empty());
+    }
 }
 
 TEST_F(Terrain, WithoutAHuePaletteTheSixteenColourFallbackIsUsed) {
