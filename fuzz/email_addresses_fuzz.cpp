@@ -4,6 +4,7 @@
 // dialogue holds only its own commands, every line of the file long enough
 // to be an address is a recipient and every line is a To: header, each
 // without its control characters, in the file's order.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,17 +79,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fuzz::ReadFile("archive.txt").find("\nSubject: 6.3 Earthquake") != std::string::npos,
                "the alert is archived");
 
-    std::vector<std::string> recipients, headers;
+    std::vector<std::string> recipients;
     for (const std::string& l : lines) {
         const std::string clean = WithoutControls(l);
         if (clean.size() >= 3) recipients.push_back(clean);
-        headers.push_back(clean);
     }
 
     // The client's commands up to DATA: HELO, MAIL, one RCPT per address.
     std::vector<std::string> commands;
     for (const std::string& l : Lines(transcript, "\n"))
         if (l.rfind("C: ", 0) == 0) commands.push_back(l.substr(3));
+    if (recipients.empty()) {
+        // No line is an address: nothing to send to, so no message goes out.
+        FUZZ_CHECK(std::find(commands.begin(), commands.end(), "DATA") == commands.end(), "no DATA: " + shown);
+        ResetViewSettings();
+        ResetConfigValues();
+        return 0;
+    }
     FUZZ_CHECK(commands.size() >= 3 + recipients.size(), "the dialogue: " + shown);
     FUZZ_CHECK(commands[0].rfind("HELO ", 0) == 0, "HELO first: " + shown);
     FUZZ_CHECK(commands[1] == "MAIL FROM:<alerts@quorview.test>", "then MAIL: " + shown);
@@ -96,13 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(commands[2 + i] == "RCPT TO:<" + recipients[i] + ">", "recipient " + std::to_string(i) + ": " + shown);
     FUZZ_CHECK(commands[2 + recipients.size()] == "DATA", "then DATA: " + shown);
 
-    // The message's To: headers, one per line of the file.
+    // One To: field, perhaps folded, naming every address the server took: here all.
     const std::size_t end = message.find("\r\n\r\n");
     FUZZ_CHECK(end != std::string::npos, "the message's headers: " + shown);
+    std::vector<std::string> fields;
+    for (const std::string& h : Lines(message.substr(0, end), "\r\n")) {
+        if (!h.empty() && (h[0] == ' ' || h[0] == '\t') && !fields.empty()) fields.back() += h;
+        else fields.push_back(h);
+    }
     std::vector<std::string> to;
-    for (const std::string& h : Lines(message.substr(0, end), "\r\n"))
-        if (h.rfind("To: ", 0) == 0) to.push_back(h.substr(4));
-    FUZZ_CHECK(to == headers, "a To: header for each line: " + shown);
+    for (const std::string& f : fields)
+        if (f.rfind("To: ", 0) == 0) to.push_back(f.substr(4));
+    FUZZ_CHECK(to.size() == 1, "one To: field: " + shown);
+    std::string named;
+    for (const std::string& r : recipients) named += (named.empty() ? "" : ", ") + r;
+    FUZZ_CHECK(to[0] == named, "the To: field names each address sent to: " + shown);
     FUZZ_CHECK(message.size() >= 5 && message.compare(message.size() - 5, 5, "\r\n.\r\n") == 0 &&
                    message.find("\r\n.\r\n") == message.size() - 5,
                "the message ends once, at its end: " + shown);

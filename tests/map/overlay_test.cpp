@@ -12,6 +12,7 @@
 
 #include "core/config.h"
 #include "core/helpers.h"
+#include "core/number_text.h"
 #include "core/view.h"
 #include "map/child_map.h"
 #include "map/label_box.h"
@@ -343,7 +344,7 @@ TEST_F(Overlays, ARegionLabelCrowdedOffItsPointNeverStandsOnANeighbour) {
         // A tall, narrow label forced in 60 pixels west of the point: it takes
         // the label's own place and those above and below, not the one east.
         const double perDegree = (At(pane, 10, 20).x - At(pane, 10, 0).x) / 20.0;
-        TempDir::Write("a.txt", "10 " + std::to_string(9.0 - 60 / perDegree) + " I\\nI\\nI\\nI\\nI\\nI /F\n");
+        TempDir::Write("a.txt", "10 " + FormatFixed(9.0 - 60 / perDegree, 4) + " I\\nI\\nI\\nI\\nI\\nI /F\n");
         TempDir::Write("T.country.txt", "horizontal justify: center\nvertical justify: center\n10 9 WESTLAND\n");
         AppendStringNode(&gTextFiles, "a.txt");
         AppendStringNode(&gTextFiles, "T.country.txt");

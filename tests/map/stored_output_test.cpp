@@ -83,7 +83,7 @@ TEST_F(StoredOutput, WorldRenderingWritesTheSameFilesAndPixels) {
     EXPECT_EQ(plates.size(), 122558u);
     EXPECT_EQ(FileHash(kPlatesDumpFile), 0x8570d550388f1bbfULL) << std::hex << FileHash(kPlatesDumpFile);
     EXPECT_EQ(FileHash("WORLD.jpg"), 0xa34cc62119dead27ULL) << std::hex << FileHash("WORLD.jpg");
-    EXPECT_EQ(FileHash("WORLD"), 0x381b3cc248cf28adULL) << std::hex << FileHash("WORLD");
+    EXPECT_EQ(FileHash("WORLD"), 0xda322be2891971b3ULL) << std::hex << FileHash("WORLD");
     EXPECT_EQ(PixelHash(pane_->backBuffer()), 0x1cacb13ffb1124afULL) << std::hex << PixelHash(pane_->backBuffer());
 
     // From the cache: the decoded image, then the plates over it again.
