@@ -178,13 +178,17 @@ void EditHue::EvLButtonDown(ui::Point p, std::uint32_t) {
             selectedField_ = field;
             const int value = lines_[static_cast<std::size_t>(line)][static_cast<std::size_t>(field)];
             // The box shows a whole value, sign and all, however narrow the
-            // cells; the up-down goes beside it, both inside the window.
+            // cells; the up-down goes beside it, right of it where the window
+            // has room for the toolkit's up-down, else left of it.
             const ui::Size least = ui::EditSize("-000");
             const int width = std::max(r.width() + 5, least.width);
-            const ui::Rect box = ui::Rect::FromSize(std::min(r.left - 5, clientRect().right - width - kSpinWidth), r.top,
-                                                    width, std::max(r.height(), least.height));
+            const int right = clientRect().right;
+            const ui::Rect box = ui::Rect::FromSize(std::min(r.left - 5, right - width), r.top, width,
+                                                    std::max(r.height(), least.height));
+            const int spinWidth = std::max(kSpinWidth, ui::UpDownSize().width);
+            const int spinLeft = box.right + spinWidth <= right ? box.right : box.left - spinWidth;
             spin_ = new ui::UpDown(this, ui::ControlKind::UpDown, kHueSpinId, "", 0,
-                                   ui::Rect::FromSize(box.right, box.top, kSpinWidth, 35));
+                                   ui::Rect::FromSize(spinLeft, box.top, kSpinWidth, 35));
             spin_->SetRange(0, 255);
             spin_->SetPosition(value);
             cellEdit_ = new ui::Edit(this, ui::ControlKind::Edit, kHueSpinId, ValueText(value), 0, box);

@@ -483,6 +483,9 @@ Size EditSize(std::string_view text) {
     return {6 + font->Width(text), 6 + font->metrics().height};
 }
 
+// Here an up-down takes the rectangle it is given.
+Size UpDownSize() { return {0, 0}; }
+
 bool DisplayAvailable(std::string* why) {
     if (!hl::S().display && why) *why = "no display (headless test)";
     return hl::S().display;

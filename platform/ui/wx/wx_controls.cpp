@@ -490,6 +490,20 @@ Size EditSize(std::string_view text) {
     return {need.x, need.y};
 }
 
+Size UpDownSize() {
+    EnsureStarted();
+    if (!Started()) return {0, 0};
+    wxWindow* owner = wxTheApp->GetTopWindow();
+    wxFrame* scratch = owner ? nullptr : new wxFrame(nullptr, wxID_ANY, wxString());
+    auto* spin = new wxSpinButton(owner ? owner : scratch, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    spin->Hide();
+    const wxSize best = spin->GetBestSize();
+    delete spin;
+    if (scratch) scratch->Destroy();
+    return {best.x, best.y};
+}
+
 }  // namespace platform::ui
 
 namespace platform::ui::wxtest {
