@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const HueScan undoneScan = ScanHueText(undoneNow);
         FUZZ_CHECK(ValuesOf(undoneScan.groups) == read, "undone\n" + fuzz::FirstDifferingLine(text, undoneNow));
         const std::string redoneNow = HueTextWith(undoneNow, undoneScan.groups, lines);
-        FUZZ_CHECK(ValuesOf(ScanHueText(redoneNow).groups) == lines, "done again\n" + fuzz::FirstDifferingLine(saved, redoneNow));
+        FUZZ_CHECK(ValuesOf(ScanHueText(redoneNow).groups) == lines,
+                   "done again\n" + fuzz::FirstDifferingLine(saved, redoneNow));
         if (round == 1) {
             FUZZ_CHECK(undoneNow == undone, "undone again\n" + fuzz::FirstDifferingLine(undone, undoneNow));
             FUZZ_CHECK(redoneNow == redone, "done once more\n" + fuzz::FirstDifferingLine(redone, redoneNow));

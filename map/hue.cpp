@@ -120,7 +120,8 @@ std::string HueTextWith(std::string_view text, const std::vector<HueGroup>& grou
                 // parts it from what comes before, so the columns stay put.
                 const std::size_t width = std::to_string(lines[i][f]).size();
                 std::size_t from = begin;
-                while (p - from < width && from > 0 && IsBlank(text[from - 1]) && (from == 1 || IsHueSpace(text[from - 2])))
+                while (p - from < width && from > 0 && IsBlank(text[from - 1]) &&
+                       (from == 1 || IsHueSpace(text[from - 2])))
                     --from;
                 out.append(text.substr(at, from - at));
                 out += FieldText(text, from, p, lines[i][f]);

@@ -82,8 +82,8 @@ EditHue::EditHue(ui::Window* parent, const std::string& hueFile) : ui::Window(pa
     groups_ = scan.groups;
     for (const HueGroup& g : groups_) lines_.push_back(g.values);
     // No file to write: Okay stays off.
-    okay_ = new ui::Button(this, ui::ControlKind::DefaultButton, ui::IdOk, "Okay", hueFile.empty() ? ui::ctl::kDisabled : 0,
-                           ui::Rect::FromSize(40, 560, 60, 25));
+    okay_ = new ui::Button(this, ui::ControlKind::DefaultButton, ui::IdOk, "Okay",
+                           hueFile.empty() ? ui::ctl::kDisabled : 0, ui::Rect::FromSize(40, 560, 60, 25));
     cancel_ = new ui::Button(this, ui::ControlKind::Button, ui::IdCancel, "Cancel", 0,
                              ui::Rect::FromSize(600, 560, 60, 25));
     fileName_ = new ui::Edit(this, ui::ControlKind::Edit, 0, hueFile, 0, ui::Rect::FromSize(40, 5, 160, 23));
