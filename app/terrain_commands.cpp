@@ -5,7 +5,5 @@
 #include "map/hue_editor.h"
 
 void myFrame::CmHueFile() {
-    gPaused = true;  // left set: the editor is modeless
-    auto* editor = new EditHue(this, gTopoHueFile);
-    editor->Create();
+    if (OpenHueEditor(this, gTopoHueFile)) gPaused = true;  // left set: the editor is modeless
 }

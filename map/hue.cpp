@@ -87,16 +87,47 @@ HueScan ScanHueText(std::string_view text) {
     return scan;
 }
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The new number for text[from, to): right-aligned in the room the old one
+// took, and kept apart from a digit before it, so it reads back as one number.
+std::string FieldText(std::string_view text, std::size_t from, std::size_t to, int value) {
+    std::string field = std::to_string(value);
+    if (field.size() < to - from) field.insert(0, to - from - field.size(), ' ');
+    if (from > 0 && IsDigit(text[from - 1]) && !IsBlank(field.front())) field.insert(0, 1, ' ');
+    return field;
+}
+
+}  // namespace
+
 std::string HueTextWith(std::string_view text, const std::vector<HueGroup>& groups, const std::vector<HueLine>& lines) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 16);
     std::size_t at = 0;
     for (std::size_t i = 0; i < groups.size() && i < lines.size(); ++i) {
         const HueGroup& g = groups[i];
         if (lines[i] == g.values || g.begin < at || g.end > text.size()) continue;
-        out.append(text.substr(at, g.begin - at));
-        out += GroupText(lines[i]);
-        at = g.end;
+        std::size_t p = g.begin;
+        for (std::size_t f = 0; f < g.values.size(); ++f) {
+            int read = 0;
+            std::size_t begin = 0;
+            if (!NextNumber(text, p, &read, &begin) || p > g.end) break;
+            if (lines[i][f] != g.values[f]) {
+                // A wider number takes blanks before it, as long as a space still
+                // parts it from what comes before, so the columns stay put.
+                const std::size_t width = std::to_string(lines[i][f]).size();
+                std::size_t from = begin;
+                while (p - from < width && from > 0 && IsBlank(text[from - 1]) &&
+                       (from == 1 || IsHueSpace(text[from - 2])))
+                    --from;
+                out.append(text.substr(at, from - at));
+                out += FieldText(text, from, p, lines[i][f]);
+                at = p;
+            }
+        }
     }
     out.append(text.substr(at));
     // Lines beyond the groups of the text (a new file) follow, one to a line.

@@ -39,9 +39,11 @@ struct HueScan {
     int stopLine = 0;
 };
 HueScan ScanHueText(std::string_view text);
-// The text with each group whose values lines[i] changes written anew as six
-// "%3d " fields; every other byte (comments, blanks, line ends, the groups
-// left alone) stays as it was.
+// The text with each number that lines[i] changes written anew in its place,
+// right-aligned in the room the old one took (a wider one takes blanks before
+// it) and never run into a digit before it; every other byte (comments, line
+// ends, the other numbers, the groups left alone) stays as it was. Lines past
+// the groups follow as six "%3d " fields and a newline each.
 std::string HueTextWith(std::string_view text, const std::vector<HueGroup>& groups, const std::vector<HueLine>& lines);
 
 // The whole hue file found as a data file; nullopt when there is none or it

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kCellsPerRow = 22;
 constexpr int kMargin = 40;
+constexpr int kSpinWidth = 20;
 
 std::string ValueText(int v) {
     char buf[16];
@@ -45,6 +46,13 @@ std::optional<int> HueValueOf(std::string_view text) {
     return static_cast<int>(v);
 }
 
+// Two names of one file: as the data files are found, or as given while none is there.
+bool SameHueFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::string pathA = FindDataFile(a);
+    return !pathA.empty() && pathA == FindDataFile(b);
+}
+
 }  // namespace
 
 const ui::ResponseTable& EditHue::Table() {
@@ -62,7 +70,9 @@ EditHue::EditHue(ui::Window* parent, const std::string& hueFile) : ui::Window(pa
     SetStyle(st::kPopup | st::kBorder | st::kCaption | st::kSysMenu | st::kVisible);
     MoveWindow(ui::Rect::FromSize(100, 100, 700, 600));
     bool exists = false;
-    std::optional<std::string> text = ReadHueText(hueFile, &exists);
+    std::optional<std::string> text;
+    if (!hueFile.empty()) text = ReadHueText(hueFile, &exists);
+    existed_ = exists;
     unreadable_ = exists && !text;
     HueScan scan;
     if (text) {
@@ -71,12 +81,15 @@ EditHue::EditHue(ui::Window* parent, const std::string& hueFile) : ui::Window(pa
     }
     groups_ = scan.groups;
     for (const HueGroup& g : groups_) lines_.push_back(g.values);
-    okay_ = new ui::Button(this, ui::ControlKind::DefaultButton, ui::IdOk, "Okay", 0, ui::Rect::FromSize(40, 560, 60, 25));
+    // No file to write: Okay stays off.
+    okay_ = new ui::Button(this, ui::ControlKind::DefaultButton, ui::IdOk, "Okay",
+                           hueFile.empty() ? ui::ctl::kDisabled : 0, ui::Rect::FromSize(40, 560, 60, 25));
     cancel_ = new ui::Button(this, ui::ControlKind::Button, ui::IdCancel, "Cancel", 0,
                              ui::Rect::FromSize(600, 560, 60, 25));
     fileName_ = new ui::Edit(this, ui::ControlKind::Edit, 0, hueFile, 0, ui::Rect::FromSize(40, 5, 160, 23));
     std::string note;
-    if (unreadable_) note = hueFile + " cannot be read; Okay leaves it as it is.";
+    if (hueFile.empty()) note = kNoHueFileText;
+    else if (unreadable_) note = hueFile + " cannot be read; Okay leaves it as it is.";
     else if (scan.stopLine > 0)
         note = "Line " + std::to_string(scan.stopLine) + " and after are not read; Okay keeps them as they are.";
     if (!note.empty())
@@ -164,12 +177,21 @@ void EditHue::EvLButtonDown(ui::Point p, std::uint32_t) {
             selectedLine_ = line;
             selectedField_ = field;
             const int value = lines_[static_cast<std::size_t>(line)][static_cast<std::size_t>(field)];
+            // The box shows a whole value, sign and all, however narrow the
+            // cells; the up-down goes beside it, right of it where the window
+            // has room for the toolkit's up-down, else left of it.
+            const ui::Size least = ui::EditSize("-000");
+            const int width = std::max(r.width() + 5, least.width);
+            const int right = clientRect().right;
+            const ui::Rect box = ui::Rect::FromSize(std::min(r.left - 5, right - width), r.top, width,
+                                                    std::max(r.height(), least.height));
+            const int spinWidth = std::max(kSpinWidth, ui::UpDownSize().width);
+            const int spinLeft = box.right + spinWidth <= right ? box.right : box.left - spinWidth;
             spin_ = new ui::UpDown(this, ui::ControlKind::UpDown, kHueSpinId, "", 0,
-                                   ui::Rect::FromSize(r.right, r.top, 20, 35));
+                                   ui::Rect::FromSize(spinLeft, box.top, kSpinWidth, 35));
             spin_->SetRange(0, 255);
             spin_->SetPosition(value);
-            cellEdit_ = new ui::Edit(this, ui::ControlKind::Edit, kHueSpinId, ValueText(value), 0,
-                                     ui::Rect::FromSize(r.left - 5, r.top, r.width() + 5, r.height()));
+            cellEdit_ = new ui::Edit(this, ui::ControlKind::Edit, kHueSpinId, ValueText(value), 0, box);
             cellEdit_->SetTextLimit(16);
             spin_->Create();
             cellEdit_->Create();
@@ -212,7 +234,22 @@ bool EditHue::TakeTypedValue() {
     return true;
 }
 
+bool EditHue::FileAsRead() {
+    bool exists = false;
+    const std::optional<std::string> now = ReadHueText(hueFile_, &exists);
+    if (exists == existed_ && (now ? *now == text_ : !exists)) return true;
+    ui::MessageBox(this,
+                   hueFile_ + " has changed since this editor read it. Okay would undo that change, so nothing is "
+                              "written. Cancel, then open the editor again to edit the file as it is now.",
+                   "File changed", ui::Buttons::Ok, ui::Icon::Exclamation);
+    return false;
+}
+
 void EditHue::CmOkay() {
+    if (hueFile_.empty()) {
+        ui::MessageBox(this, kNoHueFileText, "No hue file", ui::Buttons::Ok, ui::Icon::Exclamation);
+        return;
+    }
     if (!TakeTypedValue()) return;
     if (unreadable_) {
         ui::MessageBox(this, hueFile_ + " could not be read, so it is not written.", "Can't write file", ui::Buttons::Ok,
@@ -221,9 +258,27 @@ void EditHue::CmOkay() {
         return;
     }
     const std::string name = fileName_ ? fileName_->text() : hueFile_;
+    if (SameHueFile(name, hueFile_) && !FileAsRead()) return;
     if (name.empty() || !WriteHueText(name, HueTextWith(text_, groups_, lines_)))
         ui::MessageBox(this, "File write error", "Can't write file", ui::Buttons::Ok, ui::Icon::Exclamation);
     CloseWindow(ui::IdOk);
 }
 
 void EditHue::CmCancel() { CloseWindow(ui::IdCancel); }
+
+EditHue* OpenHueEditor(ui::Window* owner, const std::string& hueFile) {
+    if (hueFile.empty()) {
+        ui::MessageBox(owner, kNoHueFileText, "No hue file", ui::Buttons::Ok, ui::Icon::Information);
+        return nullptr;
+    }
+    for (ui::Window* w : owner->children()) {
+        auto* open = dynamic_cast<EditHue*>(w);
+        if (!open || open->destroying() || !SameHueFile(open->hueFile(), hueFile)) continue;
+        open->Show(ui::ShowCommand::Show);
+        open->SetFocus();
+        return open;
+    }
+    auto* editor = new EditHue(owner, hueFile);
+    editor->Create();
+    return editor;
+}

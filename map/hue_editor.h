@@ -17,6 +17,9 @@ public:
     EditHue(platform::ui::Window* parent, const std::string& hueFile);
     KESTRUNE_RESPONSE_TABLE(EditHue);
 
+    // The file read, as the view names it.
+    const std::string& hueFile() const { return hueFile_; }
+
     const std::vector<HueLine>& lines() const { return lines_; }
     int selectedLine() const { return selectedLine_; }
     int selectedField() const { return selectedField_; }
@@ -25,6 +28,7 @@ public:
     platform::ui::Edit* fileNameEdit() const { return fileName_; }
     // The note naming the line where reading stopped; null when all was read.
     platform::ui::Static* note() const { return note_; }
+    platform::ui::Button* okayButton() const { return okay_; }
     // The rows shown (the first 32 lines); the rest are kept and written back.
     int shownLines() const;
     // The cell rectangle of a shown line's field, in client pixels; empty when none.
@@ -50,6 +54,9 @@ private:
     void SetSelectedValue(int value);
     // False (and said) when the open cell holds no whole number of 0..255.
     bool TakeTypedValue();
+    // False (and said) when the file is no longer the text read: written, it
+    // would undo what another editor or program did to it.
+    bool FileAsRead();
 
     platform::ui::Button* okay_ = nullptr;
     platform::ui::Button* cancel_ = nullptr;
@@ -61,7 +68,16 @@ private:
     std::string text_;               // the file as read
     std::vector<HueGroup> groups_;   // where each line lies in it
     bool unreadable_ = false;        // the file exists but could not be read
+    bool existed_ = false;           // the file was there when read
     std::vector<HueLine> lines_;  // in file order, every one
     int selectedLine_ = -1;
     int selectedField_ = 0;
 };
+
+// What a view without a hue file says when its hue is to be edited.
+inline constexpr const char* kNoHueFileText =
+    "This view has no hue file. Name one as its Hue file under Map > Colors > Shaded Terrain > Digital Elevation "
+    "Models, then edit it here.";
+// The hue editor of the owner's on this file, brought forward, or a new one; none
+// (and said so) when the view names no hue file.
+EditHue* OpenHueEditor(platform::ui::Window* owner, const std::string& hueFile);

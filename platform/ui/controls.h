@@ -83,6 +83,11 @@ private:
 // and the whole caption across, and the toolkit's least height down. Layouts
 // give check boxes at least this, so no toolkit squeezes or clips one.
 Size CheckBoxSize(std::string_view caption);
+// What a one-line edit box takes in the toolkit to show this text whole: the
+// text in the box's font, with the box's frame and margins around it.
+Size EditSize(std::string_view text);
+// The least an up-down takes in the toolkit, whatever it is asked for.
+Size UpDownSize();
 
 class Static : public Control {
 public:

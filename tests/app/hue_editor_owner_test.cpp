@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/view.h"
 #include "map/child_map.h"
@@ -44,6 +46,12 @@ protected:
     static void Click(EditHue& e, int line, int cell) {
         const ui::Rect r = e.CellRect(line, cell);
         hl::Mouse(e, ui::MouseAction::LeftDown, {r.left + 1, r.top + 1});
+    }
+    std::vector<EditHue*> Editors() const {
+        std::vector<EditHue*> found;
+        for (ui::Window* w : frame_->children())
+            if (auto* e = dynamic_cast<EditHue*>(w); e && !e->destroying()) found.push_back(e);
+        return found;
     }
 
     myFrame* frame_ = nullptr;
@@ -121,6 +129,92 @@ TEST_F(HueEditorOnTheFrame, AValueThatIsNoColourIsRefusedAndTheFileKept) {
         e->CmCancel();
         EXPECT_EQ(TempDir::Read("T.HUE"), kTwoLines);
     }
+}
+
+TEST_F(HueEditorOnTheFrame, TheMenuOnAFileBeingEditedBringsItsEditorForward) {
+    EditHue* first = OpenEditor(kTwoLines);
+    ASSERT_NE(first, nullptr);
+    Click(*first, 1, 0);
+    first->cellEdit()->UserSetText("99");
+    frame_->SetFocus();
+    ASSERT_TRUE(frame_->SendCommand(kCmHueFile));
+    ASSERT_EQ(Editors(), std::vector<EditHue*>{first});
+    EXPECT_EQ(ui::Window::FocusWindow(), first);
+    EXPECT_TRUE(first->visible());
+    EXPECT_EQ(first->lines()[1][0], 99) << "the edit so far stays";
+    // The file under another spelling of its name is the same file.
+    gTopoHueFile = "t.hue";
+    ASSERT_TRUE(frame_->SendCommand(kCmHueFile));
+    EXPECT_EQ(Editors(), std::vector<EditHue*>{first});
+    // Another file gets an editor of its own; once closed, the menu opens a new one.
+    TempDir::Write("U.HUE", kTwoLines);
+    gTopoHueFile = "U.HUE";
+    ASSERT_TRUE(frame_->SendCommand(kCmHueFile));
+    ASSERT_EQ(Editors().size(), 2u);
+    first->CmOkay();
+    EXPECT_EQ(ReadHueLines("T.HUE")[1][0], 99);
+    gTopoHueFile = "T.HUE";
+    ASSERT_TRUE(frame_->SendCommand(kCmHueFile));
+    ASSERT_EQ(Editors().size(), 2u);
+    EXPECT_EQ(Editors()[1]->hueFile(), "T.HUE");
+    EXPECT_EQ(Editors()[1]->cellEdit(), nullptr);
+    EXPECT_EQ(Editors()[1]->lines()[1][0], 99) << "the new editor reads the file as saved";
+    EXPECT_TRUE(hl::MessageBoxCalls().empty());
+}
+
+TEST_F(HueEditorOnTheFrame, OkayOnAFileChangedSinceItWasReadWritesNothingAndSaysSo) {
+    constexpr const char* kOtherText = "0 0 0 64 100 255\r\n7 7 7 7 7 7\r\n";
+    struct Case {
+        const char* name;
+        void (*change)();
+        const char* left;  // T.HUE as the change left it; nullptr: no file
+    } const cases[] = {
+        {"rewritten by another program", [] { TempDir::Write("T.HUE", kOtherText); }, kOtherText},
+        {"removed", [] { std::filesystem::remove("T.HUE"); }, nullptr},
+        {"saved by an editor the menu did not open",
+         [] {
+             // As a second window on the file would: it raises band 1 and saves.
+             auto* other = new EditHue(gMainFrame, "T.HUE");
+             ASSERT_TRUE(other->Create());
+             Click(*other, 1, 19);
+             other->cellEdit()->UserSetText("201");
+             other->CmOkay();
+         },
+         "0 0 0 64 100 255\r\n0 201 100 228 0 0\r\n# land bands to come\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHue* e = OpenEditor(kTwoLines);
+        ASSERT_NE(e, nullptr);
+        Click(*e, 0, 21);
+        e->cellEdit()->UserSetText("12");
+        c.change();
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        e->CmOkay();
+        ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+        EXPECT_EQ(hl::MessageBoxCalls().back().text.find("T.HUE has changed since this editor read it."), 0u);
+        EXPECT_EQ(hl::MessageBoxCalls().back().owner, e);
+        if (c.left) {
+            EXPECT_EQ(TempDir::Read("T.HUE"), c.left);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists("T.HUE"));
+        }
+        ASSERT_EQ(Editors(), std::vector<EditHue*>{e}) << "the editor stays, with the edit";
+        EXPECT_EQ(e->lines()[0][5], 12);
+        e->CmCancel();
+        EXPECT_TRUE(Editors().empty());
+    }
+}
+
+TEST_F(HueEditorOnTheFrame, AViewWithoutAHueFileOpensNoEditorAndSaysSo) {
+    gTopoHueFile.clear();
+    gPaused = false;
+    ASSERT_TRUE(frame_->SendCommand(kCmHueFile));
+    EXPECT_TRUE(Editors().empty());
+    ASSERT_EQ(hl::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(hl::MessageBoxCalls()[0].text, kNoHueFileText);
+    EXPECT_EQ(hl::MessageBoxCalls()[0].owner, frame_);
+    EXPECT_FALSE(gPaused) << "nothing to edit, so the replay goes on";
 }
 
 // White pixels inside a rectangle: the labels' ink, as no cell or ground is painted white.

@@ -10,6 +10,7 @@
 #include "core/view.h"
 #include "map/hue.h"
 #include "map/hue_editor.h"
+#include "platform/gfx/font.h"
 #include "platform/ui/headless/headless.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,6 +97,31 @@ TEST_F(HueEditor, CancelWritesNothingAndAFailedWriteIsSaid) {
     ASSERT_EQ(headless::MessageBoxCalls().size(), 1u);
     EXPECT_EQ(headless::MessageBoxCalls()[0].text, "File write error");
     EXPECT_EQ(headless::MessageBoxCalls()[0].caption, "Can't write file");
+}
+
+TEST_F(HueEditor, TheCellBoxShowsAWholeValueAndItsSignBesideItsUpDown) {
+    const auto font = platform::gfx::Font::System();
+    ASSERT_NE(font, nullptr);
+    const int valueWidth = font->Width("-000");
+    for (int lines : {1, 18, 32}) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) text += "200 255 188 255 100 110\n";
+        TempDir::Write("cells.hue", text);
+        EditHue& e = Open("cells.hue");
+        for (int cell : {0, 1, 2, 19, 20, 21}) {
+            SCOPED_TRACE(std::to_string(lines) + " lines, cell " + std::to_string(cell));
+            Click(e, lines - 1, cell);
+            ASSERT_NE(e.cellEdit(), nullptr);
+            const ui::Rect box = e.cellEdit()->rect();
+            EXPECT_GE(box.width(), ui::EditSize("-000").width);
+            EXPECT_GT(box.width(), valueWidth);
+            EXPECT_GE(box.height(), font->metrics().height);
+            EXPECT_TRUE(box.contains({e.CellRect(lines - 1, cell).left, e.CellRect(lines - 1, cell).top}));
+            EXPECT_FALSE(box.intersects(e.spin()->rect())) << "the up-down covers the box";
+            EXPECT_TRUE(e.clientRect().contains({e.spin()->rect().right - 1, e.spin()->rect().bottom - 1}));
+        }
+        e.CmCancel();
+    }
 }
 
 TEST_F(HueEditor, AnEmptyFileShowsNoRowsAndIgnoresClicks) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/view.h"
 #include "map/hue.h"
@@ -123,6 +125,77 @@ TEST_F(HueText, AnEditedValueChangesItsGroupAloneAndTheRestStays) {
         EXPECT_EQ(saved.substr(saved.size() - tail), c.text.substr(g.end));
         EXPECT_EQ(after.stopLine, before.stopLine);
     }
+}
+
+// A value typed into a cell: line from 0, cell 0..2 the start values, 19..21 the end ones.
+struct Typed {
+    int line;
+    int cell;
+    const char* value;
+};
+
+struct SaveCase {
+    const char* name;
+    const char* file;  // as the view names it; "" when it names none
+    std::string text;  // TERRAIN.HUE before
+    std::vector<std::vector<Typed>> sessions;  // an editor each, closed with Okay
+    std::string saved;  // TERRAIN.HUE after the last Okay
+    const char* said;   // the message Okay gives; nullptr: none
+};
+
+std::vector<SaveCase> SaveCases() {
+    const std::string bundledLine = "  0 255 100 200  50  60 \n";
+    return {
+        {"sign right after a digit", "TERRAIN.HUE", "  10  20  30  40  50  60-1 100 100 200 200 250\n",
+         {{{1, 0, "100"}}}, "  10  20  30  40  50  60 100 100 100 200 200 250\n", nullptr},
+        {"sign right after a digit, the first group edited", "TERRAIN.HUE", "1 2 3 4 5 60-1 2 3 4 5 6\n",
+         {{{0, 21, "7"}}}, "1 2 3 4 5  7-1 2 3 4 5 6\n", nullptr},
+        {"three edits in a row", "TERRAIN.HUE", bundledLine + bundledLine,
+         {{{1, 19, "7"}}, {{1, 19, "200"}}, {{1, 0, "5"}}}, bundledLine + "  5 200 100 200  50  60 \n", nullptr},
+        {"edited group keeps its other numbers as written", "TERRAIN.HUE", "0300 +1 -2 7 8 9\r\n",
+         {{{0, 2, "20"}}}, "0300 +1 -2 7 20 9\r\n", nullptr},
+        {"a wider value takes the blanks before it", "TERRAIN.HUE", "  1\t  2   3 4 5 6\n",
+         {{{0, 0, "100"}, {0, 19, "255"}, {0, 1, "99"}}}, "100\t255  99 4 5 6\n", nullptr},
+        {"group over two lines", "TERRAIN.HUE", "0 255 0\n0 0 0\n", {{{0, 1, "128"}}}, "0 255 128\n0 0 0\n",
+         nullptr},
+        {"a value typed back to what it was", "TERRAIN.HUE", "0300 +1 -2 7 8 9\n", {{{0, 19, "5"}, {0, 19, "1"}}},
+         "0300 +1 -2 7 8 9\n", nullptr},
+        {"view without a hue file", "", bundledLine, {{}}, bundledLine, kNoHueFileText},
+    };
+}
+
+TEST_F(HueText, OkaySavesWhatWasTypedAndEveryOtherByteAsItWas) {
+    for (const SaveCase& c : SaveCases()) {
+        SCOPED_TRACE(c.name);
+        const std::size_t boxesBefore = headless::MessageBoxCalls().size();
+        TempDir::Write("TERRAIN.HUE", c.text);
+        for (const std::vector<Typed>& session : c.sessions) {
+            EditHue& e = Open(c.file);
+            for (const Typed& t : session) {
+                const ui::Rect r = e.CellRect(t.line, t.cell);
+                ASSERT_FALSE(r.empty());
+                headless::Mouse(e, ui::MouseAction::LeftDown, {r.left + 1, r.top + 1});
+                ASSERT_NE(e.cellEdit(), nullptr);
+                e.cellEdit()->UserSetText(t.value);
+            }
+            e.CmOkay();
+            if (c.said) e.CmCancel();
+        }
+        EXPECT_EQ(TempDir::Read("TERRAIN.HUE"), c.saved);
+        // Each Okay says nothing, or the one thing the case expects; no other file appears.
+        const auto& boxes = headless::MessageBoxCalls();
+        ASSERT_EQ(boxes.size() - boxesBefore, c.said ? c.sessions.size() : 0u);
+        for (std::size_t i = boxesBefore; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].text, c.said);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+    }
+}
+
+TEST_F(HueText, AViewWithoutAHueFileGivesAnEditorWithOkayOff) {
+    EditHue& e = Open("");
+    EXPECT_TRUE(e.lines().empty());
+    ASSERT_NE(e.note(), nullptr);
+    EXPECT_EQ(e.note()->text(), kNoHueFileText);
+    EXPECT_FALSE(e.okayButton()->enabled());
 }
 
 TEST_F(HueText, ThePaletteTakesTheBandsTheEditorShows) {

@@ -476,6 +476,16 @@ Size CheckBoxSize(std::string_view caption) {
     return {17 + font->Width(caption), std::max(13, font->metrics().height)};
 }
 
+// The text in the system font inside a 3-pixel frame and margin.
+Size EditSize(std::string_view text) {
+    const auto font = gfx::Font::System();
+    if (!font) return {6 + 8 * static_cast<int>(text.size()), 19};
+    return {6 + font->Width(text), 6 + font->metrics().height};
+}
+
+// Here an up-down takes the rectangle it is given.
+Size UpDownSize() { return {0, 0}; }
+
 bool DisplayAvailable(std::string* why) {
     if (!hl::S().display && why) *why = "no display (headless test)";
     return hl::S().display;

@@ -475,6 +475,35 @@ Size CheckBoxSize(std::string_view caption) {
     return {best.x, best.y};
 }
 
+// Measured on a scratch edit box, in its own font and theme.
+Size EditSize(std::string_view text) {
+    EnsureStarted();
+    if (!Started()) return {0, 0};
+    wxWindow* owner = wxTheApp->GetTopWindow();
+    wxFrame* scratch = owner ? nullptr : new wxFrame(nullptr, wxID_ANY, wxString());
+    auto* box = new wxTextCtrl(owner ? owner : scratch, wxID_ANY, wxString());
+    box->Hide();
+    const wxSize extent = box->GetTextExtent(Text(text));
+    const wxSize need = box->GetSizeFromTextSize(extent.x, extent.y);
+    delete box;
+    if (scratch) scratch->Destroy();
+    return {need.x, need.y};
+}
+
+Size UpDownSize() {
+    EnsureStarted();
+    if (!Started()) return {0, 0};
+    wxWindow* owner = wxTheApp->GetTopWindow();
+    wxFrame* scratch = owner ? nullptr : new wxFrame(nullptr, wxID_ANY, wxString());
+    auto* spin = new wxSpinButton(owner ? owner : scratch, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    spin->Hide();
+    const wxSize best = spin->GetBestSize();
+    delete spin;
+    if (scratch) scratch->Destroy();
+    return {best.x, best.y};
+}
+
 }  // namespace platform::ui
 
 namespace platform::ui::wxtest {

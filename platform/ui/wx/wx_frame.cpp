@@ -92,6 +92,11 @@ public:
             screenSaver_.Shown(frame_);
         }
     }
+    // Focus asked of a window that is up, perhaps under others: it comes to the front.
+    void SetFocus() override {
+        if (frame_->IsShown()) frame_->Raise();
+        canvas_->SetFocus();
+    }
     void HoldOffScreenSaver(bool on) override { screenSaver_.Want(on, frame_); }
     void Maximize() override {
         frame_->Maximize(true);
