@@ -107,11 +107,11 @@ std::string Trimmed(double value, int decimals) {
     return s == "-0" ? "0" : s;
 }
 
-// The dialogs' leading-number rule; a field without a number is refused,
-// never read as 0.
-std::optional<double> RealOf(const std::string& text) { return LeadingNumber(text); }
+// A field is one number, blanks around it taken: letters after it, or no
+// number at all, are refused, never read as the number or as 0.
+std::optional<double> RealOf(const std::string& text) { return TypedNumber(text); }
 std::optional<int> WholeOf(const std::string& text) {
-    const auto n = LeadingNumber(text);
+    const auto n = TypedNumber(text);
     if (!n) return std::nullopt;
     return TruncToInt(*n, 1e9);
 }

@@ -2,6 +2,8 @@
 #include "app/display_commands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "app/control_panel.h"
 #include "app/dialog_conventions.h"
@@ -73,6 +75,16 @@ int LocalTimeHoursFrom(const std::string& text) {
     return std::clamp(hours, -kMaxLocalTimeHours, kMaxLocalTimeHours);
 }
 
+std::string LocalTimeProblem(const std::string& text) {
+    if (text.find_first_not_of(" \t") == std::string::npos) return {};
+    const std::optional<double> hours = TypedNumber(text);
+    if (!hours) return "\"" + text + "\" is not a number of hours.";
+    if (std::fabs(*hours) >= kMaxLocalTimeHours + 1)
+        return "The deviation from UTC must be between -" + std::to_string(kMaxLocalTimeHours) + " and " +
+               std::to_string(kMaxLocalTimeHours) + " hours.";
+    return {};
+}
+
 void RecomputeDotScale() {
     const DotScale dots = ComputeDotScale(gMinMagnitude, gMaxMagnitude, gMinDotSize, gMaxDotSize, gScreenHeight);
     gDotSlope = dots.slope;
@@ -113,6 +125,7 @@ void myFrame::CmLocalTime() {
     std::string text = LocalTimeText(gLocalTimeHours);
     inputDialog prompt(this, kInputDialogTemplate, text, "Local time", "Input deviation from UTC (hours)",
                        kLocalTimeBuffer - 1);
+    prompt.Checking(LocalTimeProblem);
     if (prompt.Execute() == ui::IdOk) {
         gLocalTimeHours = LocalTimeHoursFrom(text);
         WriteViewSetting();

@@ -21,6 +21,9 @@ int RunModeOfCommand(int id);
 inline constexpr int kMaxLocalTimeHours = 24;
 std::string LocalTimeText(int hours);
 int LocalTimeHoursFrom(const std::string& text);
+// What the prompt says of text that is not one number of hours within a day
+// either way; empty when LocalTimeHoursFrom may take it (nothing typed is 0).
+std::string LocalTimeProblem(const std::string& text);
 
 // The dot-size line from the view's magnitude and dot-size ranges and the screen height.
 void RecomputeDotScale();

@@ -82,7 +82,10 @@ TEST(EventFields, EachFieldOutsideItsRangeIsRefusedAndNothingIsStored) {
     } cases[] = {
         {0, "0", "Problem in year"},       {0, "2100", "Problem in year"},  {0, "-1", "Problem in year"},
         {0, "65537", "Problem in year"},   {0, "abc", "Problem in year"},   {0, "2099", ""},
-        {0, "1", ""},                      {0, "2011xyz", ""},
+        {0, "1", ""},                      {0, "2011xyz", "Problem in year"}, {0, "20x3", "Problem in year"},
+        {0, " 2011 ", ""},                 {0, "1e", "Problem in year"},    {0, "--1", "Problem in year"},
+        {5, "23.4s", "Problem in second"}, {6, "38.3N", "Problem in latitude"}, {8, "142.4 E", "Problem in longitude"},
+        {10, "29km", "Problem in depth"},  {11, "9abc", "Problem in magnitude"},
         {1, "0", "Problem in month"},      {1, "13", "Problem in month"},
         {2, "0", "Problem in day"},        {2, "32", "Problem in day"},     {2, "31", ""},
         {3, "24", "Problem in hour"},      {3, "-1", "Problem in hour"},    {3, "23", ""},
