@@ -307,6 +307,53 @@ TEST_F(CatalogueEditor, ARefusedFieldKeepsTheDialogOpenAndCancelLeavesTheFile) {
     EXPECT_TRUE(gAlerts.empty());
 }
 
+// A record north of 85° (real catalogues hold some) can be edited: the
+// latitude the editor showed and the user left is the record's own; one the
+// user typed still keeps to 85°.
+TEST_F(CatalogueEditor, ARecordNorthOf85CanBeEditedWithItsLatitudeLeftAsShown) {
+    std::vector<QuakeRecord> model = kFive;
+    model.push_back(MakeEventRecord(nullptr, 2021, 7, 6, 0, 0, 0.0, 86.11, 31.5, 10, 5.2));
+    ASSERT_TRUE(WriteQuakeFile("CAT.HY4", model));
+    const std::int32_t polar = model[5].latitude;
+    struct Case {
+        const char* what;
+        std::size_t field;  // of the Add Event dialog's twelve
+        const char* typed;
+        const char* refused;  // the caption, or null
+        std::int32_t latitude;
+    } cases[] = {
+        {"only the magnitude changed", 11, "5.9", nullptr, polar},
+        {"only the hemisphere changed", 7, "S", nullptr, -polar},
+        {"the latitude typed north of 85", 6, "86.2", "Problem in latitude", -polar},
+        {"the latitude typed anew, still south", 6, "84.5", nullptr, -static_cast<std::int32_t>(84.5 * 3600000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = TempDir::Read("CAT.HY4");
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        Edit([&](editEvtDialog& d) {
+            SelectRecord(d, 5);
+            hl::ScriptDialog(kAddEventTemplate, [&c](ui::Dialog& add) {
+                add.Item<ui::Edit>(kEventFieldIds[c.field])->UserSetText(c.typed);
+                return ui::IdOk;
+            });
+            Press(d, 104);
+            return ui::IdOk;
+        });
+        const std::vector<QuakeRecord> stored = ReadCatalogueFile("CAT.HY4");
+        ASSERT_EQ(stored.size(), 6u);
+        EXPECT_EQ(stored[5].latitude, c.latitude);
+        if (c.refused) {
+            ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+            EXPECT_EQ(hl::MessageBoxCalls().back().caption, c.refused);
+            EXPECT_EQ(TempDir::Read("CAT.HY4"), before);
+        } else {
+            EXPECT_EQ(hl::MessageBoxCalls().size(), boxes) << hl::MessageBoxCalls().back().caption;
+        }
+    }
+    EXPECT_EQ(ReadCatalogueFile("CAT.HY4")[5].magnitude, 59);
+}
+
 TEST_F(CatalogueEditor, TheScrollBarPagesThroughTheWholeFile) {
     for (const int count : {400, 130000}) {
         SCOPED_TRACE(count);
