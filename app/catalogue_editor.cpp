@@ -61,7 +61,8 @@ void RegisterEditorTemplates() {
         int x = 8;
         for (const auto& b : buttons) {
             const int w = b.id == kCreateAlertButton ? 50 : 34;
-            t.items.push_back({b.kind, b.id, b.text, 0, Rect::FromSize(x, 222, w, 22)});
+            // The list's face is for its columns; buttons read as in every other dialog.
+            t.items.push_back({b.kind, b.id, b.text, ui::ctl::kDialogFont, Rect::FromSize(x, 222, w, 22)});
             x += w + 6;
         }
         ui::RegisterDialogTemplate(std::move(t));

@@ -354,6 +354,32 @@ TEST_F(CatalogueEditor, ARecordNorthOf85CanBeEditedWithItsLatitudeLeftAsShown) {
     EXPECT_EQ(ReadCatalogueFile("CAT.HY4")[5].magnitude, 59);
 }
 
+// The list and its header are in a fixed-pitch face so the columns line up;
+// the buttons read as in every other dialog.
+TEST_F(CatalogueEditor, TheListIsFixedPitchAndTheButtonsInTheDialogsNormalFont) {
+    const ui::ControlFont normal = ui::FontOfControl(ui::DialogTemplate{}, 0);
+    int buttons = 0, fixed = 0;
+    Edit([&](editEvtDialog& d) {
+        for (ui::Window* w : d.children()) {
+            const auto* c = dynamic_cast<ui::Control*>(w);
+            if (!c) continue;
+            const ui::ControlFont font = ui::FontOfControl(d.dialogTemplate(), c->controlStyle());
+            const bool button = c->kind() == ui::ControlKind::Button || c->kind() == ui::ControlKind::DefaultButton;
+            if (button) {
+                ++buttons;
+                EXPECT_EQ(font, normal) << c->text() << ": " << font.face << " " << font.pointSize;
+            } else if (c->kind() == ui::ControlKind::ListBox || c->kind() == ui::ControlKind::Static) {
+                ++fixed;
+                EXPECT_EQ(font, (ui::ControlFont{"Courier", 10})) << c->text();
+            }
+        }
+        return ui::IdOk;
+    });
+    EXPECT_EQ(buttons, 6);
+    EXPECT_EQ(fixed, 2);
+    EXPECT_NE(normal.face, "Courier");
+}
+
 TEST_F(CatalogueEditor, TheScrollBarPagesThroughTheWholeFile) {
     for (const int count : {400, 130000}) {
         SCOPED_TRACE(count);
