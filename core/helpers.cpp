@@ -371,9 +371,10 @@ std::string ChosenFileNameProblem(std::string_view stored) {
                "cannot keep. Rename the file and choose it again.";
     std::string_view first = stored.substr(std::min(stored.size(), stored.find_first_not_of(' ')));
     first = first.substr(0, first.find(' '));
+    const bool folder = stored.find('/') != std::string_view::npos;
     return "The name \"" + shown + "\" has a blank, and the view keeps a file's name as one word: only \"" +
-           std::string(first) + "\" would be read back. Rename the file (or its folder) without blanks and choose "
-           "it again.";
+           std::string(first) + "\" would be read back. Rename the file" + (folder ? " or its folder" : "") +
+           " without blanks and choose it again.";
 }
 
 std::string LineSafeText(std::string_view text) {
