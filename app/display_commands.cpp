@@ -68,11 +68,10 @@ int RunModeOfCommand(int id) { return id == kCmRunFreeAutoRestart ? 1 : 0; }
 std::string LocalTimeText(int hours) { return std::to_string(hours); }
 
 int LocalTimeHoursFrom(const std::string& text) {
-    int hours = 0;
-    TextScanner scan(text);
-    if (!scan.Int(&hours)) return 0;
+    const std::optional<double> hours = TypedNumber(text);
+    if (!hours) return 0;
     // The view file holds no offset beyond a day.
-    return std::clamp(hours, -kMaxLocalTimeHours, kMaxLocalTimeHours);
+    return static_cast<int>(std::clamp(std::trunc(*hours), double(-kMaxLocalTimeHours), double(kMaxLocalTimeHours)));
 }
 
 std::string LocalTimeProblem(const std::string& text) {

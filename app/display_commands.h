@@ -17,7 +17,8 @@ bool ShowViewKind(ViewKind kind);
 int RunModeOfCommand(int id);
 
 // The local-time prompt's text for the hours, and the hours its text gives:
-// the leading whole number (0 when there is none), held to a day either way.
+// the text as one number cut to whole hours (0 when it is none), held to a
+// day either way.
 inline constexpr int kMaxLocalTimeHours = 24;
 std::string LocalTimeText(int hours);
 int LocalTimeHoursFrom(const std::string& text);

@@ -71,12 +71,12 @@ TEST(SpeedSteps, SettingAnIndexHoldsItToTheTable) {
     ResetViewSettings();
 }
 
-TEST(LocalTimeText, ReadsTheLeadingWholeNumberHeldToADay) {
+TEST(LocalTimeText, ReadsTheWholeNumberHeldToADay) {
     struct Case {
         const char* text;
         int hours;
-    } cases[] = {{"-5", -5}, {"3", 3}, {" 7", 7}, {"9h", 9}, {"abc", 0}, {"", 0},
-                 {"24", 24}, {"25", 24}, {"-99", -24}, {"99999999999", 0}};
+    } cases[] = {{"-5", -5}, {"3", 3}, {" 7 ", 7}, {"9h", 0}, {"abc", 0}, {"", 0},  {"1e1", 10},
+                 {"7.9", 7}, {"24", 24}, {"25", 24}, {"-99", -24}, {"99999999999", 24}};
     for (const Case& c : cases) EXPECT_EQ(LocalTimeHoursFrom(c.text), c.hours) << c.text;
     EXPECT_EQ(LocalTimeText(-5), "-5");
 }
