@@ -137,6 +137,19 @@ double AdjusterStrip::ReadEdit(int editId) const {
     return v;
 }
 
+bool AdjusterStrip::EditsHoldNumbers(std::initializer_list<NumberEdit> edits) {
+    for (const NumberEdit& n : edits) {
+        const auto* e = Item<ui::Edit>(n.id);
+        if (!e) continue;
+        const std::string typed = e->Text(kReadChars);
+        if (TypedNumber(typed)) continue;
+        ui::MessageBox(this, std::string(n.label) + ": \"" + typed + "\" is not a number.", "", ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
 void AdjusterStrip::ShowWhole(int spinId, int editId, double value) {
     const int whole = WholePart(value);
     if (auto* u = Item<ui::UpDown>(spinId)) u->SetPosition(whole);
@@ -154,7 +167,7 @@ void AdjusterStrip::SetSpinRange(int spinId, double low, double high) {
 }
 
 void AdjusterStrip::ApplyAndRedraw() {
-    ReadValues();
+    if (!ReadValues()) return;
     if (redraw_) redraw_();
 }
 
@@ -167,7 +180,7 @@ void AdjusterStrip::CmHelp() { ShowHelp(helpTopic(), this); }
 
 void AdjusterStrip::CmOk() {
     KillTimer(kAdjusterTimer);
-    ReadValues();
+    if (!ReadValues()) return;
     if (reopen_) reopen_();
 }
 
@@ -215,7 +228,8 @@ void interDialog::LoadValues() {
     ShowTenths(108, 103, gMagnification);
 }
 
-void interDialog::ReadValues() {
+bool interDialog::ReadValues() {
+    if (!EditsHoldNumbers({{101, "Azimuth"}, {105, "Pitch"}, {107, "Distance"}, {103, "Magnification"}})) return false;
     gViewAzimuth = WrapAzimuth(ReadEdit(101));
     ShowWhole(102, 101, gViewAzimuth);
     gViewDip = kDipRange.Clamp(ReadEdit(105));
@@ -224,6 +238,7 @@ void interDialog::ReadValues() {
     ShowWhole(106, 107, gViewDistance);
     gMagnification = kMagnificationRange.Clamp(ReadEdit(103));
     ShowTenths(108, 103, gMagnification);
+    return true;
 }
 
 void interDialog::RestoreValues() {
@@ -265,7 +280,8 @@ void XSDialog::LoadValues() {
     ShowWhole(110, 109, gViewFarPlane - gViewNearPlane);
 }
 
-void XSDialog::ReadValues() {
+bool XSDialog::ReadValues() {
+    if (!EditsHoldNumbers({{105, "Azimuth"}, {107, "Length"}, {109, "Width"}})) return false;
     gViewAzimuth = WrapAzimuth(ReadEdit(105));
     ShowWhole(106, 105, gViewAzimuth);
     const double w = kSectionWidthRange.Clamp(ReadEdit(109));
@@ -274,6 +290,7 @@ void XSDialog::ReadValues() {
     ShowWhole(110, 109, w);
     gViewWidth = kSectionLengthRange.Clamp(ReadEdit(107));
     ShowWhole(108, 107, gViewWidth);
+    return true;
 }
 
 void XSDialog::RestoreValues() {

@@ -3,6 +3,7 @@
 // the cross-section box. A spin changes its value at once; half a second
 // after the last spin the picture is drawn again.
 #include <functional>
+#include <initializer_list>
 
 #include "platform/ui/dialog.h"
 
@@ -51,8 +52,9 @@ protected:
     void EvShowWindow(bool shown) override;
     void CmOk() override;
     void CmCancel() override;
-    // Reads every field into the settings (clamped) and shows what was stored.
-    virtual void ReadValues() = 0;
+    // Reads every field into the settings (clamped) and shows what was stored;
+    // false, after saying why, with nothing stored when a field is no number.
+    virtual bool ReadValues() = 0;
     virtual void RestoreValues() = 0;
     virtual int helpTopic() const = 0;
 
@@ -61,6 +63,13 @@ protected:
     void Spin(platform::ui::Notification& n, int spinId, int editId, bool tenths);
     // The edit's first 7 characters as a number; 0 when they are none.
     double ReadEdit(int editId) const;
+    // Whether each edit holds one number; the first that does not is named
+    // in a message box.
+    struct NumberEdit {
+        int id;
+        const char* label;
+    };
+    bool EditsHoldNumbers(std::initializer_list<NumberEdit> edits);
     void ShowWhole(int spinId, int editId, double value);
     void ShowTenths(int spinId, int editId, double value);
     void SetSpinRange(int spinId, double low, double high);
@@ -86,7 +95,7 @@ public:
 
 protected:
     void SetupWindow() override;
-    void ReadValues() override;
+    bool ReadValues() override;
     void RestoreValues() override;
     int helpTopic() const override { return 1020; }
 
@@ -112,7 +121,7 @@ public:
 
 protected:
     void SetupWindow() override;
-    void ReadValues() override;
+    bool ReadValues() override;
     void RestoreValues() override;
     int helpTopic() const override { return 1047; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -60,7 +61,8 @@ void RegisterEditorTemplates() {
         int x = 8;
         for (const auto& b : buttons) {
             const int w = b.id == kCreateAlertButton ? 50 : 34;
-            t.items.push_back({b.kind, b.id, b.text, 0, Rect::FromSize(x, 222, w, 22)});
+            // The list's face is for its columns; buttons read as in every other dialog.
+            t.items.push_back({b.kind, b.id, b.text, ui::ctl::kDialogFont, Rect::FromSize(x, 222, w, 22)});
             x += w + 6;
         }
         ui::RegisterDialogTemplate(std::move(t));
@@ -107,11 +109,11 @@ std::string Trimmed(double value, int decimals) {
     return s == "-0" ? "0" : s;
 }
 
-// The dialogs' leading-number rule; a field without a number is refused,
-// never read as 0.
-std::optional<double> RealOf(const std::string& text) { return LeadingNumber(text); }
+// A field is one number, blanks around it taken: letters after it, or no
+// number at all, are refused, never read as the number or as 0.
+std::optional<double> RealOf(const std::string& text) { return TypedNumber(text); }
 std::optional<int> WholeOf(const std::string& text) {
-    const auto n = LeadingNumber(text);
+    const auto n = TypedNumber(text);
     if (!n) return std::nullopt;
     return TruncToInt(*n, 1e9);
 }
@@ -184,8 +186,12 @@ std::optional<FieldProblem> ReadEventFields(const EventFields& f, QuakeRecord* q
     const double seconds = RealOf(f[5]).value_or(-1);
     const double tenths = std::round(seconds * 10);
     if (!(seconds >= 0 && tenths < 600)) return problem(5, "second");
-    const double latitude = RealOf(f[6]).value_or(-1);
-    if (!(latitude >= 0 && latitude <= 85)) return problem(6, "latitude");
+    // A latitude left as the editor showed it is the record's own, even north
+    // of the limit a typed one keeps to: changing only the magnitude of a
+    // polar record must not be refused for a value nobody typed.
+    const bool latitudeKept = f[6] == EventFieldsOf(*q)[6];
+    const double latitude = latitudeKept ? 0 : RealOf(f[6]).value_or(-1);
+    if (!latitudeKept && !(latitude >= 0 && latitude <= 85)) return problem(6, "latitude");
     const char ns = FirstLetter(f[7]);
     if (ns != 'N' && ns != 'S') return problem(7, "North-South");
     const double longitude = RealOf(f[8]).value_or(-1);
@@ -206,7 +212,12 @@ std::optional<FieldProblem> ReadEventFields(const EventFields& f, QuakeRecord* q
         const auto v = static_cast<std::int32_t>(std::llround(degrees * 3600000.0));
         return negative ? -v : v;
     };
-    r.latitude = mas(latitude, ns == 'S');
+    if (latitudeKept) {
+        const bool south = ns == 'S';
+        r.latitude = (q->latitude < 0) == south || q->latitude == INT32_MIN ? q->latitude : -q->latitude;
+    } else {
+        r.latitude = mas(latitude, ns == 'S');
+    }
     r.longitude = mas(longitude, ew == 'W');
     r.depth = static_cast<std::int32_t>(std::llround(depth * 100000.0));
     r.magnitude = static_cast<std::uint8_t>(std::lround(magnitude * 10));

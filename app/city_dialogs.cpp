@@ -33,15 +33,6 @@ void SetEdit(const ui::Dialog& d, int id, const std::string& text) {
     if (auto* e = d.Item<ui::Edit>(id)) e->SetText(text);
 }
 
-// A number that is the whole field, blanks around it allowed.
-std::optional<double> WholeFieldNumber(const std::string& text) {
-    TextScanner scan(text);
-    double v = 0;
-    if (!scan.Double(&v) || !std::isfinite(v)) return std::nullopt;
-    scan.SkipBlanks();
-    return scan.AtEnd() ? std::optional<double>(v) : std::nullopt;
-}
-
 std::optional<int> FieldDigits(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     const std::size_t last = text.find_last_not_of(' ');
@@ -124,9 +115,9 @@ void newCityDialog::CmOk() {
     const std::string latitudeText = EditText(*this, kLatitudeEdit, kNumberRead);
     const std::string longitudeText = EditText(*this, kLongitudeEdit, kNumberRead);
     const std::string populationText = EditText(*this, kPopulationEdit, kNumberRead);
-    const std::optional<double> latitude = WholeFieldNumber(latitudeText);
+    const std::optional<double> latitude = TypedNumber(latitudeText);
     if (!latitude || std::fabs(*latitude) > 90) return Refuse("Latitude", latitudeText, "a number from -90 to 90");
-    const std::optional<double> longitude = WholeFieldNumber(longitudeText);
+    const std::optional<double> longitude = TypedNumber(longitudeText);
     if (!longitude || std::fabs(*longitude) > 180)
         return Refuse("Longitude", longitudeText, "a number from -180 to 180");
     const std::optional<int> population = FieldDigits(populationText);

@@ -5,7 +5,9 @@
 
 #include "app/globals.h"
 #include "app/help.h"
+#include "core/config.h"
 #include "core/helpers.h"
+#include "core/number_text.h"
 
 namespace ui = platform::ui;
 
@@ -48,4 +50,14 @@ int DialogInt(std::string_view text, int low, int high, int fallback) {
     if (!n) return fallback;
     const double whole = std::trunc(*n);
     return static_cast<int>(std::clamp(whole, static_cast<double>(low), static_cast<double>(high)));
+}
+
+TypedSeconds ReadTypedSeconds(std::string_view typed) {
+    if (typed.find_first_not_of(" \t") == std::string_view::npos) return {};
+    const std::optional<double> n = TypedNumber(typed);
+    if (!n) return {0, "\"" + std::string(typed) + "\" is not a number of seconds."};
+    if (*n < 0) return {0, "A time cannot be negative."};
+    if (*n >= kMaxConfigSeconds + 1.0)
+        return {0, "A time can be at most " + std::to_string(kMaxConfigSeconds) + " seconds."};
+    return {static_cast<unsigned>(*n), {}};
 }

@@ -2,6 +2,7 @@
 // What every settings dialog shares: the Help button, holding the animation
 // while it is open, and the one rule for the numbers it stores.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/dialog.h"
@@ -53,9 +54,19 @@ struct FieldRange {
 // when it is not finite.
 std::optional<double> LeadingNumber(std::string_view text);
 
-// The one rule for a number a dialog stores: the leading number held inside
-// the range; no number (or one at an open low end) gives the fallback, which
-// is the reader's default or the old value, never a 0 a later division meets.
+// A leading number held inside a reader's range; no number (or one at an
+// open low end) gives the fallback, which is the reader's default or the old
+// value, never a 0 a later division meets. A typed field is read whole
+// instead (TypedNumber): letters after its number are refused, not dropped.
 double DialogValue(std::string_view text, FieldRange range, double fallback);
 // The same for whole numbers: the leading number's whole part, held in range.
 int DialogInt(std::string_view text, int low, int high, int fallback);
+
+// Whole seconds typed into a time prompt: nothing typed is 0 s; otherwise the
+// text must be one number from 0 to kMaxConfigSeconds, its fraction cut.
+// problem says what is wrong, for the prompt to show; empty when seconds holds.
+struct TypedSeconds {
+    unsigned seconds = 0;
+    std::string problem;
+};
+TypedSeconds ReadTypedSeconds(std::string_view typed);

@@ -2,6 +2,8 @@
 #include "app/display_commands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "app/control_panel.h"
 #include "app/dialog_conventions.h"
@@ -66,11 +68,20 @@ int RunModeOfCommand(int id) { return id == kCmRunFreeAutoRestart ? 1 : 0; }
 std::string LocalTimeText(int hours) { return std::to_string(hours); }
 
 int LocalTimeHoursFrom(const std::string& text) {
-    int hours = 0;
-    TextScanner scan(text);
-    if (!scan.Int(&hours)) return 0;
+    const std::optional<double> hours = TypedNumber(text);
+    if (!hours) return 0;
     // The view file holds no offset beyond a day.
-    return std::clamp(hours, -kMaxLocalTimeHours, kMaxLocalTimeHours);
+    return static_cast<int>(std::clamp(std::trunc(*hours), double(-kMaxLocalTimeHours), double(kMaxLocalTimeHours)));
+}
+
+std::string LocalTimeProblem(const std::string& text) {
+    if (text.find_first_not_of(" \t") == std::string::npos) return {};
+    const std::optional<double> hours = TypedNumber(text);
+    if (!hours) return "\"" + text + "\" is not a number of hours.";
+    if (std::fabs(*hours) >= kMaxLocalTimeHours + 1)
+        return "The deviation from UTC must be between -" + std::to_string(kMaxLocalTimeHours) + " and " +
+               std::to_string(kMaxLocalTimeHours) + " hours.";
+    return {};
 }
 
 void RecomputeDotScale() {
@@ -113,6 +124,7 @@ void myFrame::CmLocalTime() {
     std::string text = LocalTimeText(gLocalTimeHours);
     inputDialog prompt(this, kInputDialogTemplate, text, "Local time", "Input deviation from UTC (hours)",
                        kLocalTimeBuffer - 1);
+    prompt.Checking(LocalTimeProblem);
     if (prompt.Execute() == ui::IdOk) {
         gLocalTimeHours = LocalTimeHoursFrom(text);
         WriteViewSetting();

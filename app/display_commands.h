@@ -17,10 +17,14 @@ bool ShowViewKind(ViewKind kind);
 int RunModeOfCommand(int id);
 
 // The local-time prompt's text for the hours, and the hours its text gives:
-// the leading whole number (0 when there is none), held to a day either way.
+// the text as one number cut to whole hours (0 when it is none), held to a
+// day either way.
 inline constexpr int kMaxLocalTimeHours = 24;
 std::string LocalTimeText(int hours);
 int LocalTimeHoursFrom(const std::string& text);
+// What the prompt says of text that is not one number of hours within a day
+// either way; empty when LocalTimeHoursFrom may take it (nothing typed is 0).
+std::string LocalTimeProblem(const std::string& text);
 
 // The dot-size line from the view's magnitude and dot-size ranges and the screen height.
 void RecomputeDotScale();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/prompt_dialogs.h"
 #include "core/number_text.h"
 #include "core/view.h"
+#include "map/proj.h"
 
 namespace ui = platform::ui;
 using ui::ControlKind;
@@ -55,8 +57,9 @@ struct SpinRange {
 };
 constexpr SpinRange kRanges[] = {{103, -9, 6}, {104, 0, 10}, {107, 0, 9}, {108, 0, 10}};
 
-// What the view file's reader takes for each field: magnitudes -10 to 10; the
-// dot sizes and depths any whole number (four characters hold).
+// What the view file's reader takes for each field: magnitudes -10 to 10,
+// depths any whole number (four characters hold). Dot sizes are held to what
+// can be drawn (DotSizeLimit).
 struct Field {
     int id;
     const char* label;
@@ -64,7 +67,7 @@ struct Field {
 };
 constexpr Field kFields[] = {
     {101, "Minimum Magnitude", -10, 10}, {102, "Maximum Magnitude", -10, 10},
-    {109, "Max. dot size", INT_MIN, INT_MAX}, {110, "Min. dot size", INT_MIN, INT_MAX},
+    {109, "Max. dot size", 1, INT_MAX}, {110, "Min. dot size", 1, INT_MAX},
     {105, "Minimum Depth", INT_MIN, INT_MAX}, {106, "Maximum Depth", INT_MIN, INT_MAX},
 };
 
@@ -125,23 +128,27 @@ void dsDialog::Spin(ui::Notification& n, int spinId, int editId, bool depth) {
 
 void dsDialog::CmHelp() { ShowHelp(help_topic::kEventSizes, this); }
 
+int DotSizeLimit() { return gMapHeight > 0 ? gMapHeight : 480; }
+
 std::optional<int> dsDialog::ReadWhole(int editId) {
     const auto field = std::find_if(std::begin(kFields), std::end(kFields), [editId](const Field& f) { return f.id == editId; });
     const auto* e = Item<ui::Edit>(editId);
     if (field == std::end(kFields) || !e) return 0;
     const std::string typed = e->Text(kFieldChars);
-    int value = 0;
-    TextScanner scan(typed);
-    if (!scan.Int(&value)) {
+    const std::optional<double> number = TypedNumber(typed);
+    if (!number) {
         RefuseField(std::string(field->label) + ": \"" + typed + "\" is not a number.");
         return std::nullopt;
     }
-    if (value < field->low || value > field->high) {
+    const bool dot = editId == 109 || editId == 110;
+    const int high = dot ? DotSizeLimit() : field->high;
+    const double whole = std::trunc(*number);
+    if (whole < field->low || whole > high) {
         RefuseField(std::string(field->label) + " must be between " + std::to_string(field->low) + " and " +
-                    std::to_string(field->high) + ".");
+                    std::to_string(high) + (dot ? ", the map's height in pixels." : "."));
         return std::nullopt;
     }
-    return value;
+    return static_cast<int>(whole);
 }
 
 void dsDialog::RefuseField(const std::string& text) {
@@ -159,6 +166,10 @@ void dsDialog::CmOk() {
     const std::optional<int> minMagnitude = ReadWhole(101), maxMagnitude = ReadWhole(102);
     const std::optional<int> maxDot = ReadWhole(109), minDot = ReadWhole(110);
     if (!minMagnitude || !maxMagnitude || !maxDot || !minDot) return;
+    if (*minDot > *maxDot) {
+        RefuseField("Min. dot size must not be larger than Max. dot size.");
+        return;
+    }
     gMaxDotSize = *maxDot;
     gMinDotSize = *minDot;
     if (*minMagnitude >= *maxMagnitude) {

@@ -13,6 +13,8 @@ inline constexpr int kEventSizesTemplate = 4;
 inline constexpr std::array<int, 11> kDepthSteps = {-5, -2, 0, 5, 10, 25, 50, 100, 250, 500, 750};
 // The first step not below the depth; the last step for a depth beyond it.
 int DepthStepIndex(double depthKm);
+// The largest dot size taken: the map's height in pixels (480 before a map has one).
+int DotSizeLimit();
 // The dialog's template, registered once.
 void RegisterEventSizesTemplate();
 

@@ -287,6 +287,11 @@ void myFrame::ChooseCatalogue(bool quakes) {
     else CloseEruptionCatalogue();
     if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Open, data)) return;
     const std::string kept = CatalogueNameToKeep(data.fileName, gCurrentDirectory, gProgramDir);
+    if (const std::string problem = ChosenFileNameProblem(kept); !problem.empty()) {
+        ui::MessageBox(this, problem, quakes ? "Earthquake file" : "Eruption File", ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        return;
+    }
     if (EqualsIgnoringCase(kept, name)) return;
     name = kept;
     if (quakes) {

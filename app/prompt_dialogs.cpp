@@ -75,6 +75,12 @@ void inputDialog::CmOk() {
             return;
         }
     }
+    if (e && check_) {
+        if (const std::string problem = check_(e->Text(maxChars_)); !problem.empty()) {
+            ui::MessageBox(this, problem, caption_, ui::Buttons::Ok, ui::Icon::Exclamation);
+            return;
+        }
+    }
     if (e) buffer_ = e->Text(maxChars_);
     Dialog::CmOk();
 }
@@ -117,13 +123,16 @@ void magDialog::EvSpin(ui::Notification& n) {
 }
 
 void magDialog::CmOk() {
-    double value = 0;
     if (auto* e = Item<ui::Edit>(kMagEdit)) {
-        const std::string typed = e->Text(kMagReadBack);  // the scanner only views it
-        TextScanner scan(typed);
-        if (!scan.Double(&value)) value = 0;
+        const std::string typed = e->Text(kMagReadBack);
+        const std::optional<double> value = TypedNumber(typed);
+        if (!value) {
+            ui::MessageBox(this, "Magnitude: \"" + typed + "\" is not a number.", caption(), ui::Buttons::Ok,
+                           ui::Icon::Exclamation);
+            return;
+        }
+        if (setting_) *setting_ = *value;
     }
-    if (setting_) *setting_ = value;
     Dialog::CmOk();
 }
 
@@ -134,15 +143,9 @@ bool PromptPauseAtEnd(ui::Window* parent, ConfigBuild build) {
     std::string text = std::to_string(gPauseAtEndSeconds);
     inputDialog prompt(parent, kInputDialogTemplate, text, "Amount to pause at end", "Input pause time (seconds)",
                        kPauseTextChars);
+    prompt.Checking([](const std::string& typed) { return ReadTypedSeconds(typed).problem; });
     if (prompt.Execute() != ui::IdOk) return false;
-    if (LeadingNumber(text).value_or(0) < 0) {
-        ui::MessageBox(parent, "The pause at the end cannot be negative; it stays " +
-                                   std::to_string(gPauseAtEndSeconds) + " seconds.",
-                       "Amount to pause at end", ui::Buttons::Ok, ui::Icon::Exclamation);
-        return false;
-    }
-    // Text without a number is no pause, as the configuration file's default.
-    gPauseAtEndSeconds = static_cast<unsigned>(DialogInt(text, 0, kMaxConfigSeconds, 0));
+    gPauseAtEndSeconds = ReadTypedSeconds(text).seconds;
     if (WriteConfigFileFor(build) != 0) {
         DebugLog("The pause at the end could not be written to QUORVEL.INI");
         ui::MessageBox(parent, "The pause could not be written to QUORVEL.INI; it holds until the program ends.",

@@ -1,6 +1,7 @@
 #pragma once
 // Two small prompts: a one-line text and a whole-number magnitude with a spin.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,12 @@ public:
         reach_ = reach;
         return *this;
     }
+    // A number prompt: OK shows what check says is wrong with the text typed
+    // (empty: nothing) and stays open, so nothing is stored.
+    inputDialog& Checking(std::function<std::string(const std::string&)> check) {
+        check_ = std::move(check);
+        return *this;
+    }
 
 protected:
     void SetupWindow() override;
@@ -37,6 +44,7 @@ private:
     std::string caption_, prompt_;
     std::size_t maxChars_;
     std::optional<TextReach> reach_;
+    std::function<std::string(const std::string&)> check_;
 };
 
 // One magnitude setting: shown as its whole part, read back from the first
@@ -60,8 +68,9 @@ private:
 
 // The pause at the end of a period, asked for and stored: OK writes
 // SECONDS TO PAUSE AT END into the configuration file of that build. The
-// animation holds while it is asked. A negative number is refused with a
-// message and the old value kept. True when a value was stored.
+// animation holds while it is asked. Text that is not one number of seconds
+// in the configuration's range is refused with a message and the prompt
+// stays open. True when a value was stored.
 enum class ConfigBuild;
 bool PromptPauseAtEnd(platform::ui::Window* parent, ConfigBuild build);
 

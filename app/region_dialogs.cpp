@@ -66,12 +66,7 @@ void ClampCurrentTime() {
 
 // ---- the arithmetic
 
-std::optional<double> FieldNumber(std::string_view text) {
-    double v = 0;
-    TextScanner scan(text);
-    if (!scan.Double(&v) || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> FieldNumber(std::string_view text) { return TypedNumber(text); }
 
 CivilTime DisplayTime(TimeValue stored, TimeValue offset) {
     CivilTime c;

@@ -20,8 +20,8 @@ inline constexpr int kInitialDateDialogTemplate = 32515;
 
 // ---- the arithmetic, apart from the windows
 
-// The leading number of a field as the C library reads it; none when the
-// text begins with no number (or with one that is not finite).
+// A number field's value: the whole text one finite number, blanks around it
+// taken; none for letters after it ("9abc") or no number at all.
 std::optional<double> FieldNumber(std::string_view text);
 
 // A time as the pickers show it: the stored time plus the display offset.

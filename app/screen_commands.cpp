@@ -57,6 +57,10 @@ void myFrame::CmInformationFile() {
     if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Open, data)) return;
     const std::string name = FileNamePart(data.fileName.c_str());
     if (name.empty()) return;
+    if (const std::string problem = ChosenFileNameProblem(name); !problem.empty()) {
+        ui::MessageBox(this, problem, "Information File", ui::Buttons::Ok, ui::Icon::Exclamation);
+        return;
+    }
     gViewInformation = name;
     OpenInNotepad(data.fileName, this);
     WriteViewSetting();

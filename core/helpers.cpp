@@ -363,6 +363,20 @@ std::string StoredTextProblem(std::string_view text, TextReach reach) {
     return {};
 }
 
+std::string ChosenFileNameProblem(std::string_view stored) {
+    if (StoredTextProblem(stored, TextReach::Word).empty()) return {};
+    const std::string shown = LineSafeText(stored);
+    if (HasControlCharacter(stored))
+        return "The name \"" + shown + "\" holds a line break, a tab or another control character, which the view "
+               "cannot keep. Rename the file and choose it again.";
+    std::string_view first = stored.substr(std::min(stored.size(), stored.find_first_not_of(' ')));
+    first = first.substr(0, first.find(' '));
+    const bool folder = stored.find('/') != std::string_view::npos;
+    return "The name \"" + shown + "\" has a blank, and the view keeps a file's name as one word: only \"" +
+           std::string(first) + "\" would be read back. Rename the file" + (folder ? " or its folder" : "") +
+           " without blanks and choose it again.";
+}
+
 std::string LineSafeText(std::string_view text) {
     if (!HasControlCharacter(text)) return std::string(text);
     std::string out;

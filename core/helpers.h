@@ -97,6 +97,10 @@ bool HasControlCharacter(std::string_view text);
 // Why the text cannot be stored for a reader of that reach, as the end of a
 // sentence that names the field ("cannot hold ..."); empty when it can.
 std::string StoredTextProblem(std::string_view text, TextReach reach);
+// What to tell a user who chose, in a file dialog, a file whose name is kept
+// for a reader that takes one word: why it would not come back, and to rename
+// the file. Empty when the name comes back whole.
+std::string ChosenFileNameProblem(std::string_view stored);
 // What a writer may put into one line, so that no value breaks its line or
 // adds a key: a tab or line break becomes a blank, any other control
 // character goes, and a text so mended loses the blanks at its ends. A text

@@ -65,6 +65,15 @@ void TextScanner::SkipBlanks() {
     while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
 }
 
+std::optional<double> TypedNumber(std::string_view text) {
+    TextScanner scan(text);
+    double v = 0;
+    if (!scan.Double(&v) || !std::isfinite(v)) return std::nullopt;
+    scan.SkipBlanks();
+    if (!scan.AtEnd()) return std::nullopt;
+    return v;
+}
+
 namespace {
 
 // Pads a formatted number to width as printf does: blanks before it, or

@@ -2,6 +2,7 @@
 // Numbers in the program's files and texts, read and written without the
 // locale: a decimal point is always '.', whatever LC_NUMERIC says.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// A number typed into a field: the whole text is one finite number, blanks
+// around it taken. Letters after it ("9abc", "1e"), no number at all, or
+// inf and nan give nullopt.
+std::optional<double> TypedNumber(std::string_view text);
 
 // printf's "%W.Pf" (zeroPad: "%0W.Pf") and "%W.Pg", in the C locale's form.
 std::string FormatFixed(double value, int precision, int width = 0, bool zeroPad = false);

@@ -176,14 +176,9 @@ void smFrame::PromptSeconds(const char* title, const char* prompt, unsigned* set
     if (!MayWrite()) return;
     std::string text = std::to_string(*setting);
     inputDialog dialog(this, kInputDialogTemplate, text, title, prompt, kNumberBuffer);
+    dialog.Checking([](const std::string& typed) { return ReadTypedSeconds(typed).problem; });
     if (dialog.Execute() != ui::IdOk) return;
-    if (LeadingNumber(text).value_or(0) < 0) {
-        ui::MessageBox(this, "A time cannot be negative; it stays " + std::to_string(*setting) + " seconds.", title,
-                       ui::Buttons::Ok, ui::Icon::Exclamation);
-        return;
-    }
-    // Text without a number is no time: 0.
-    *setting = static_cast<unsigned>(DialogInt(text, 0, kMaxConfigSeconds, 0));
+    *setting = ReadTypedSeconds(text).seconds;
     WriteSettings();
 }
 

@@ -77,8 +77,8 @@ private:
     void CmPauseTime();
     void CmPollDirectory();
     void CmHelp();
-    // A number of seconds for one setting; on OK it is stored as dialogs store
-    // numbers and written. A negative one is refused with a message.
+    // A number of seconds for one setting; on OK it is stored and written. The
+    // prompt refuses, and stays open on, what is not one time in range.
     void PromptSeconds(const char* title, const char* prompt, unsigned* setting);
     // The folder's configuration again, and the caption with it.
     void ReadFolder();

@@ -367,6 +367,10 @@ void childMap::NewInfoSpot(ui::Point q) {
     data.filter = "Info files (*.txt)|*.txt|";
     if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Open, data)) return;
     const std::string name = FileNamePart(data.fileName.c_str());
+    if (const std::string problem = ChosenFileNameProblem(name); !problem.empty()) {
+        ui::MessageBox(this, problem, "", ui::Buttons::Ok, ui::Icon::Exclamation);
+        return;
+    }
     // The view file keeps a spot's file in a fixed field: a longer name would not come back.
     if (name.empty() || name.size() > kSpotFileMax) {
         ui::MessageBox(this,

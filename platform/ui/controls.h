@@ -34,6 +34,7 @@ inline constexpr std::uint32_t kHidden = 1u << 10;
 inline constexpr std::uint32_t kDisabled = 1u << 11;
 inline constexpr std::uint32_t kVScroll = 1u << 12;
 inline constexpr std::uint32_t kFixedPitch = 1u << 13;  // text in a fixed-pitch face, so columns line up
+inline constexpr std::uint32_t kDialogFont = 1u << 14;  // text in the dialogs' normal font, whatever the template's
 }  // namespace ctl
 
 class Control : public Window {

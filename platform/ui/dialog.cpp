@@ -49,6 +49,15 @@ const DialogTemplate* FindDialogTemplate(int id) {
 
 void ClearDialogTemplates() { Templates().clear(); }
 
+ControlFont FontOfControl(const DialogTemplate& t, std::uint32_t controlStyle) {
+    if (controlStyle & ctl::kFixedPitch) return {"Courier", 10};
+    if (controlStyle & ctl::kDialogFont) {
+        const DialogTemplate normal;
+        return {normal.fontFace, normal.fontSize};
+    }
+    return {t.fontFace, t.fontSize};
+}
+
 std::vector<int> DialogTemplateIds() {
     std::vector<int> ids;
     for (const auto& [id, t] : Templates()) ids.push_back(id);

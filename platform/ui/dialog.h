@@ -41,6 +41,16 @@ void RegisterDialogTemplate(DialogTemplate t);
 const DialogTemplate* FindDialogTemplate(int id);
 void ClearDialogTemplates();
 
+// The font a control writes its text in: its dialog's template font; a
+// fixed-pitch face at 10 points for ctl::kFixedPitch; the dialogs' normal
+// font (a default template's) for ctl::kDialogFont.
+struct ControlFont {
+    std::string face;
+    int pointSize = 0;
+    friend bool operator==(const ControlFont&, const ControlFont&) = default;
+};
+ControlFont FontOfControl(const DialogTemplate& t, std::uint32_t controlStyle);
+
 class Dialog : public Window {
 public:
     // Builds the controls of the template (an unknown id gives an empty dialog).

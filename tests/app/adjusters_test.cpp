@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "app/adjusters.h"
@@ -100,8 +102,8 @@ TEST_F(Strips, TheCameraFieldsAreWrappedOrHeldWhenRead) {
     } cases[] = {
         {"200", "45", "150", "1.5", -160, 45, 150, 1.5, "-160"},
         {"-540", "120", "0", "0", -180, 90, 1, 0.1, "-180"},
-        {"abc", "-91", "-5", "99", 0, -90, 1, 50, "0"},
-        {"12.7x", "1e999", "25000", "2.25", 12.7, 0, 20000, 2.25, "12"},
+        {"0", "-91", "-5", "99", 0, -90, 1, 50, "0"},
+        {"12.7", "1e9", "25000", "2.25", 12.7, 90, 20000, 2.25, "12"},
     };
     for (const Case& c : cases) {
         Type(*d, 101, c.azimuth);
@@ -199,7 +201,7 @@ TEST_F(Strips, TheSectionWidthIsSplitAcrossTheLineAndShownWhole) {
         {"200", "400", "25", -160, 400, -12.5, 12.5, "25"},
         {"90", "100", "25.7", 90, 100, -12.85, 12.85, "25"},
         {"-540", "0", "-3", -180, 1, -0.5, 0.5, "1"},
-        {"x", "99999", "5000", 0, 20000, -1000, 1000, "2000"},
+        {"0", "99999", "5000", 0, 20000, -1000, 1000, "2000"},
     };
     for (const Case& c : cases) {
         Type(*d, 105, c.azimuth);
@@ -366,6 +368,55 @@ TEST_F(BundledAdjusters, APickedCentreMovesTheOutlineOnTheMap) {
     d->Item<ui::Button>(ui::IdCancel)->Click();
     EXPECT_FALSE(d->visible());
     EXPECT_EQ(Pane(*f).mouseMode(), 0);
+}
+
+// The strips' number fields, opened from the frame: text after a number, or
+// no number, is named in a message and leaves every setting and the strip as
+// they were; a number with blanks around it is taken.
+TEST_F(BundledAdjusters, AFieldThatIsNotOneNumberIsRefusedByNameAndNothingIsRead) {
+    struct Case {
+        const char* view;
+        int command;
+        int edit;
+        const char* label;
+        int button;  // Redraw (109, 111) or OK
+    } cases[] = {
+        {"JAPAN-3D", kCmInteractive3D, 101, "Azimuth", 109},
+        {"JAPAN-3D", kCmInteractive3D, 105, "Pitch", ui::IdOk},
+        {"JAPAN-3D", kCmInteractive3D, 107, "Distance", 109},
+        {"JAPAN-3D", kCmInteractive3D, 103, "Magnification", ui::IdOk},
+        {"JAPAN", kCmSetUpCrossSection, 105, "Azimuth", 111},
+        {"JAPAN", kCmSetUpCrossSection, 107, "Length", ui::IdOk},
+        {"JAPAN", kCmSetUpCrossSection, 109, "Width", 111},
+    };
+    for (const Case& c : cases) {
+        myFrame* f = Open(c.view);
+        ASSERT_NE(f, nullptr);
+        gPaused = false;
+        f->SendCommand(c.command);
+        AdjusterStrip* d = c.command == kCmInteractive3D ? static_cast<AdjusterStrip*>(f->interactiveDialog())
+                                                        : static_cast<AdjusterStrip*>(f->crossSectionDialog());
+        ASSERT_NE(d, nullptr);
+        for (const char* typed : {"9abc", "1e", "--1", "", "12 3"}) {
+            SCOPED_TRACE(std::string(c.label) + " <- \"" + typed + "\"");
+            const double before[] = {gViewAzimuth, gViewDip, gViewDistance, gMagnification, gViewWidth,
+                                     gViewNearPlane, gViewFarPlane};
+            const std::size_t boxes = hl::MessageBoxCalls().size();
+            d->Item<ui::Edit>(c.edit)->UserSetText(typed);
+            d->Item<ui::Button>(c.button)->Click();
+            ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+            EXPECT_EQ(hl::MessageBoxCalls().back().text, std::string(c.label) + ": \"" + typed + "\" is not a number.");
+            const double after[] = {gViewAzimuth, gViewDip, gViewDistance, gMagnification, gViewWidth,
+                                    gViewNearPlane, gViewFarPlane};
+            EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after)));
+            EXPECT_TRUE(d->visible());
+        }
+        d->Item<ui::Edit>(c.edit)->UserSetText(" 12 ");
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        d->Item<ui::Button>(c.button)->Click();
+        EXPECT_EQ(hl::MessageBoxCalls().size(), boxes) << c.label;
+        app_.reset();
+    }
 }
 
 }  // namespace

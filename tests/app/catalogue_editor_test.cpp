@@ -82,7 +82,10 @@ TEST(EventFields, EachFieldOutsideItsRangeIsRefusedAndNothingIsStored) {
     } cases[] = {
         {0, "0", "Problem in year"},       {0, "2100", "Problem in year"},  {0, "-1", "Problem in year"},
         {0, "65537", "Problem in year"},   {0, "abc", "Problem in year"},   {0, "2099", ""},
-        {0, "1", ""},                      {0, "2011xyz", ""},
+        {0, "1", ""},                      {0, "2011xyz", "Problem in year"}, {0, "20x3", "Problem in year"},
+        {0, " 2011 ", ""},                 {0, "1e", "Problem in year"},    {0, "--1", "Problem in year"},
+        {5, "23.4s", "Problem in second"}, {6, "38.3N", "Problem in latitude"}, {8, "142.4 E", "Problem in longitude"},
+        {10, "29km", "Problem in depth"},  {11, "9abc", "Problem in magnitude"},
         {1, "0", "Problem in month"},      {1, "13", "Problem in month"},
         {2, "0", "Problem in day"},        {2, "32", "Problem in day"},     {2, "31", ""},
         {3, "24", "Problem in hour"},      {3, "-1", "Problem in hour"},    {3, "23", ""},
@@ -302,6 +305,79 @@ TEST_F(CatalogueEditor, ARefusedFieldKeepsTheDialogOpenAndCancelLeavesTheFile) {
     EXPECT_EQ(TempDir::Read("CAT.HY4"), CatalogueBytes(kFive));
     EXPECT_FALSE(fs::exists("CAT.hyt"));
     EXPECT_TRUE(gAlerts.empty());
+}
+
+// A record north of 85° (real catalogues hold some) can be edited: the
+// latitude the editor showed and the user left is the record's own; one the
+// user typed still keeps to 85°.
+TEST_F(CatalogueEditor, ARecordNorthOf85CanBeEditedWithItsLatitudeLeftAsShown) {
+    std::vector<QuakeRecord> model = kFive;
+    model.push_back(MakeEventRecord(nullptr, 2021, 7, 6, 0, 0, 0.0, 86.11, 31.5, 10, 5.2));
+    ASSERT_TRUE(WriteQuakeFile("CAT.HY4", model));
+    const std::int32_t polar = model[5].latitude;
+    struct Case {
+        const char* what;
+        std::size_t field;  // of the Add Event dialog's twelve
+        const char* typed;
+        const char* refused;  // the caption, or null
+        std::int32_t latitude;
+    } cases[] = {
+        {"only the magnitude changed", 11, "5.9", nullptr, polar},
+        {"only the hemisphere changed", 7, "S", nullptr, -polar},
+        {"the latitude typed north of 85", 6, "86.2", "Problem in latitude", -polar},
+        {"the latitude typed anew, still south", 6, "84.5", nullptr, -static_cast<std::int32_t>(84.5 * 3600000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = TempDir::Read("CAT.HY4");
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        Edit([&](editEvtDialog& d) {
+            SelectRecord(d, 5);
+            hl::ScriptDialog(kAddEventTemplate, [&c](ui::Dialog& add) {
+                add.Item<ui::Edit>(kEventFieldIds[c.field])->UserSetText(c.typed);
+                return ui::IdOk;
+            });
+            Press(d, 104);
+            return ui::IdOk;
+        });
+        const std::vector<QuakeRecord> stored = ReadCatalogueFile("CAT.HY4");
+        ASSERT_EQ(stored.size(), 6u);
+        EXPECT_EQ(stored[5].latitude, c.latitude);
+        if (c.refused) {
+            ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+            EXPECT_EQ(hl::MessageBoxCalls().back().caption, c.refused);
+            EXPECT_EQ(TempDir::Read("CAT.HY4"), before);
+        } else {
+            EXPECT_EQ(hl::MessageBoxCalls().size(), boxes) << hl::MessageBoxCalls().back().caption;
+        }
+    }
+    EXPECT_EQ(ReadCatalogueFile("CAT.HY4")[5].magnitude, 59);
+}
+
+// The list and its header are in a fixed-pitch face so the columns line up;
+// the buttons read as in every other dialog.
+TEST_F(CatalogueEditor, TheListIsFixedPitchAndTheButtonsInTheDialogsNormalFont) {
+    const ui::ControlFont normal = ui::FontOfControl(ui::DialogTemplate{}, 0);
+    int buttons = 0, fixed = 0;
+    Edit([&](editEvtDialog& d) {
+        for (ui::Window* w : d.children()) {
+            const auto* c = dynamic_cast<ui::Control*>(w);
+            if (!c) continue;
+            const ui::ControlFont font = ui::FontOfControl(d.dialogTemplate(), c->controlStyle());
+            const bool button = c->kind() == ui::ControlKind::Button || c->kind() == ui::ControlKind::DefaultButton;
+            if (button) {
+                ++buttons;
+                EXPECT_EQ(font, normal) << c->text() << ": " << font.face << " " << font.pointSize;
+            } else if (c->kind() == ui::ControlKind::ListBox || c->kind() == ui::ControlKind::Static) {
+                ++fixed;
+                EXPECT_EQ(font, (ui::ControlFont{"Courier", 10})) << c->text();
+            }
+        }
+        return ui::IdOk;
+    });
+    EXPECT_EQ(buttons, 6);
+    EXPECT_EQ(fixed, 2);
+    EXPECT_NE(normal.face, "Courier");
 }
 
 TEST_F(CatalogueEditor, TheScrollBarPagesThroughTheWholeFile) {

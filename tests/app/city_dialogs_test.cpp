@@ -72,7 +72,8 @@ TEST_F(PlaceDialogs, TheNewCityDialogRefusesANumberFieldWithLettersByNameAndChan
     } cases[] = {{109, "12ab", "Population"},   {109, "12000 people", "Population"}, {109, "-5", "Population"},
                  {109, "", "Population"},       {109, "99999999999", "Population"},  {126, "north", "Latitude"},
                  {126, "91", "Latitude"},       {126, "", "Latitude"},               {127, "139.1E", "Longitude"},
-                 {127, "-180.5", "Longitude"},  {127, "nan", "Longitude"}};
+                 {127, "-180.5", "Longitude"},  {127, "nan", "Longitude"},           {126, "9abc", "Latitude"},
+                 {126, "1e", "Latitude"},       {127, "--1", "Longitude"},           {109, "9abc", "Population"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         std::string name = "Old", region, code, country, countryCode;

@@ -277,8 +277,8 @@ TEST_F(PausePrompt, OkStoresTheSecondsInTheConfigurationAndCancelPutsThePauseBac
         bool pausedBefore;
         unsigned seconds;
     } cases[] = {
-        {"30", ui::IdOk, false, 30},   {"45s", ui::IdOk, true, 45},     {"abc", ui::IdOk, false, 0},
-        {"12", ui::IdCancel, true, 0}, {"12", ui::IdCancel, false, 0}, {"9999999", ui::IdOk, false, 2'000'000},
+        {"30", ui::IdOk, false, 30},   {" 45 ", ui::IdOk, true, 45},    {"", ui::IdOk, false, 0},
+        {"12", ui::IdCancel, true, 0}, {"12", ui::IdCancel, false, 0}, {"2000000", ui::IdOk, false, 2'000'000},
     };
     for (const Case& c : cases) {
         gPauseAtEndSeconds = 0;
@@ -298,16 +298,31 @@ TEST_F(PausePrompt, OkStoresTheSecondsInTheConfigurationAndCancelPutsThePauseBac
     EXPECT_EQ(hl::DialogCalls().back().caption, "Amount to pause at end");
 }
 
-TEST_F(PausePrompt, ANegativePauseIsRefusedAndTheOldOneKept) {
+// What is not one time in range keeps the prompt open with a word on why;
+// nothing is stored or written.
+TEST_F(PausePrompt, APauseThatIsNoTimeInRangeIsRefusedAndTheOldOneKept) {
     ASSERT_NE(frame_, nullptr);
-    gPauseAtEndSeconds = 20;
-    gPaused = false;
-    Answer("-5", ui::IdOk);
-    frame_->SendCommand(kCmPauseTime);
-    EXPECT_EQ(gPauseAtEndSeconds, 20u);
-    ASSERT_EQ(hl::MessageBoxCalls().size(), 1u);
-    EXPECT_NE(hl::MessageBoxCalls()[0].text.find("negative"), std::string::npos);
-    EXPECT_FALSE(gPaused);
+    struct Case {
+        const char* typed;
+        const char* said;
+    } cases[] = {{"-5", "negative"}, {"45s", "not a number"}, {"abc", "not a number"},
+                 {"9999999", "at most 2000000 seconds"}};
+    for (const Case& c : cases) {
+        gPauseAtEndSeconds = 20;
+        ASSERT_EQ(WriteConfigFile(), 0);
+        const std::string file = TempDir::Read("QUORVEL.INI");
+        gPaused = false;
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        Answer(c.typed, ui::IdOk);
+        frame_->SendCommand(kCmPauseTime);
+        EXPECT_EQ(gPauseAtEndSeconds, 20u) << c.typed;
+        ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1) << c.typed;
+        EXPECT_NE(hl::MessageBoxCalls().back().text.find(c.said), std::string::npos) << hl::MessageBoxCalls().back().text;
+        EXPECT_EQ(hl::MessageBoxCalls().back().caption, "Amount to pause at end");
+        EXPECT_EQ(hl::DialogCalls().back().result, ui::IdCancel) << "open until the user gives up";
+        EXPECT_EQ(TempDir::Read("QUORVEL.INI"), file) << c.typed;
+        EXPECT_FALSE(gPaused);
+    }
 }
 
 TEST_F(PausePrompt, HelpContentsOpensTheManualAndLeavesTheAnimationHeld) {

@@ -24,6 +24,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "tests/app/app_fixture.h"
+#include "map/proj.h"
 #include "tests/app/map_pane_double.h"
 
 namespace ui = platform::ui;
@@ -70,12 +71,12 @@ TEST(SpeedSteps, SettingAnIndexHoldsItToTheTable) {
     ResetViewSettings();
 }
 
-TEST(LocalTimeText, ReadsTheLeadingWholeNumberHeldToADay) {
+TEST(LocalTimeText, ReadsTheWholeNumberHeldToADay) {
     struct Case {
         const char* text;
         int hours;
-    } cases[] = {{"-5", -5}, {"3", 3}, {" 7", 7}, {"9h", 9}, {"abc", 0}, {"", 0},
-                 {"24", 24}, {"25", 24}, {"-99", -24}, {"99999999999", 0}};
+    } cases[] = {{"-5", -5}, {"3", 3}, {" 7 ", 7}, {"9h", 0}, {"abc", 0}, {"", 0},  {"1e1", 10},
+                 {"7.9", 7}, {"24", 24}, {"25", 24}, {"-99", -24}, {"99999999999", 24}};
     for (const Case& c : cases) EXPECT_EQ(LocalTimeHoursFrom(c.text), c.hours) << c.text;
     EXPECT_EQ(LocalTimeText(-5), "-5");
 }
@@ -423,8 +424,9 @@ TEST_F(DisplayCommands, LocalTimeIsAskedForAndWrittenToTheViewFile) {
         const char* typed;
         int button;
         int hours;
-    } cases[] = {{"-5", ui::IdOk, -5}, {"7", ui::IdCancel, -5}, {"abc", ui::IdOk, 0},
-                 {"30", ui::IdOk, 24}, {"123456789", ui::IdOk, 24}, {"3", ui::IdOk, 3}};
+    } cases[] = {{"-5", ui::IdOk, -5},         {"7", ui::IdCancel, -5}, {"abc", ui::IdOk, -5},  // refused: kept
+                 {"", ui::IdOk, 0},            {"30", ui::IdOk, 0},     {" 12 ", ui::IdOk, 12},
+                 {"123456789", ui::IdOk, 12},  {"24", ui::IdOk, 24},    {"3", ui::IdOk, 3}};
     for (const Case& c : cases) {
         gPaused = false;
         std::string shown;
@@ -468,7 +470,7 @@ TEST_F(DisplayCommands, EachCutoffIsAskedForAndKept) {
         {4.7, "5.5", ui::IdOk, "4", 5.5},     // shown as its whole part
         {4.7, "6", ui::IdCancel, "4", 4.7},
         {-2.5, "12345", ui::IdOk, "-2", 123},  // only three characters are read back
-        {3, "x", ui::IdOk, "3", 0},
+        {3, "x", ui::IdOk, "3", 3},  // refused: the prompt stays open until given up
     };
     for (const Command& command : commands) {
         for (const Case& c : cases) {
@@ -722,7 +724,7 @@ TEST_F(EventSizes, OkRefusesRangesThatAreNotIncreasingAndStoresAsItGoes) {
         {"valid", {"4", "9", "14", "3", "10", "500"}, nullptr, 4, 9, 14, 3, 10, 500},
         {"equal magnitudes", {"5", "5", "20", "1", "0", "100"}, "Magnitude Error", 2, 6, 20, 1, 0, 700},
         {"depths reversed", {"3", "7", "12", "2", "100", "50"}, "Depth Error", 3, 7, 12, 2, 0, 700},
-        {"any whole depth", {"2", "8abc", "1", "1", "7", "1234"}, nullptr, 2, 8, 1, 1, 7, 1234},
+        {"any whole depth", {"2", "8", "1", "1", "7", "1234"}, nullptr, 2, 8, 1, 1, 7, 1234},
     };
     for (const Case& c : cases) {
         gMinMagnitude = 2, gMaxMagnitude = 6, gMaxDotSize = 9, gMinDotSize = 4;
@@ -751,12 +753,14 @@ TEST_F(EventSizes, OkRefusesRangesThatAreNotIncreasingAndStoresAsItGoes) {
 }
 
 // Every field holds what the view file's reader takes back (magnitudes -10 to
-// 10, the rest any whole number); text that is no number is refused, never
+// 10, depths any whole number) and dots that can be drawn (1 to the map's
+// height, the minimum not above the maximum); text that is no number is refused, never
 // stored as 0, and a refused field keeps the dialog open with nothing of its
 // step stored.
 TEST_F(EventSizes, OkRefusesAFieldTheViewFileCouldNotHold) {
     ASSERT_NE(frame_, nullptr);
     OpenAlpha();
+    gMapHeight = 480;  // the dots are held to the map's height
     const std::vector<std::string> valid = {"4", "9", "14", "3", "10", "500"};
     struct Case {
         std::size_t field;  // index into valid: min mag, max mag, max dot, min dot, min depth, max depth
@@ -772,11 +776,15 @@ TEST_F(EventSizes, OkRefusesAFieldTheViewFileCouldNotHold) {
         {1, "10", nullptr},
         {1, "-999", "Maximum Magnitude must be between -10 and 10."},
         {1, "x9", "Maximum Magnitude: \"x9\" is not a number."},
-        {2, "9999", nullptr},
-        {2, "-999", nullptr},
+        {2, "9999", "Max. dot size must be between 1 and 480, the map's height in pixels."},
+        {2, "-999", "Max. dot size must be between 1 and 480, the map's height in pixels."},
+        {2, "480", nullptr},
         {2, "big", "Max. dot size: \"big\" is not a number."},
+        {2, "9abc", "Max. dot size: \"9abc\" is not a number."},
         {3, "-", "Min. dot size: \"-\" is not a number."},
-        {3, "0", nullptr},
+        {3, "0", "Min. dot size must be between 1 and 480, the map's height in pixels."},
+        {3, "1", nullptr},
+        {3, "15", "Min. dot size must not be larger than Max. dot size."},
         {4, "-999", nullptr},
         {4, "km", "Minimum Depth: \"km\" is not a number."},
         {5, "9999", nullptr},

@@ -28,11 +28,11 @@ TimeValue At(int y, int m, int d, int h, int mi, double s = 0) {
 
 constexpr TimeValue kTwoHours{7200};
 
-TEST(FieldNumber, TakesTheLeadingNumberAndRefusesTextWithoutOne) {
+TEST(FieldNumber, TakesAFieldThatIsOneNumberAndRefusesTextAfterIt) {
     struct Case {
         const char* text;
         std::optional<double> value;
-    } cases[] = {{"12.5", 12.5}, {" -3", -3}, {"45N", 45}, {"1e2", 100}, {"", std::nullopt},
+    } cases[] = {{"12.5", 12.5}, {" -3", -3}, {"45N", std::nullopt}, {"1e2", 100}, {"", std::nullopt},
                  {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"-", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(FieldNumber(c.text), c.value) << c.text;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,20 @@ TEST(NumberText, ScansAsScanfDoes) {
     EXPECT_EQ(used, 23u);
     EXPECT_FALSE(ScanIsoTime("2016-01-02 03:04:05", &t));
     EXPECT_FALSE(ScanIsoTime("time", &t));
+}
+
+TEST(NumberText, ATypedNumberIsTheWholeFieldWithBlanksAroundItTaken) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"12", 12},          {" 12 ", 12},         {"\t-3.5\t", -3.5},     {"1e2", 100},
+        {"+7", 7},           {"0.25", 0.25},       {"9abc", std::nullopt}, {"1e", std::nullopt},
+        {"--1", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt},  {"12 3", std::nullopt},
+        {"3,5", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt},
+        {"0x10", std::nullopt}, {"-", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypedNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 // The appending formatter against the one that makes a string: ties in binary, values

@@ -42,6 +42,7 @@ TEST(StoredTextCheck, ControlCharactersAndBlanksByReach) {
     for (const Case& c : cases) {
         EXPECT_EQ(StoredTextProblem(c.text, TextReach::Line).empty(), c.line) << c.text;
         EXPECT_EQ(StoredTextProblem(c.text, TextReach::Word).empty(), c.word) << c.text;
+        EXPECT_EQ(ChosenFileNameProblem(c.text).empty(), c.word) << c.text;  // a file dialog's choice alike
         EXPECT_FALSE(HasControlCharacter(LineSafeText(c.text))) << c.text;
         if (c.line) {
             EXPECT_EQ(LineSafeText(c.text), c.text);

@@ -319,8 +319,21 @@ TEST_F(Keeper, EachNumberPromptShowsItsValueAndWritesItAsDialogsStoreNumbers) {
         struct Typed {
             const char* text;
             const char* written;  // null: refused, the file and the setting kept
-        } typed[] = {{"42", "42"},      {" 7s", "7"},           {"abc", "0"},      {"-5", nullptr},
-                     {"8.9", "8"},      {"12345678", "1234567"}, {"9999999", "2000000"}};
+            const char* said;     // in the refusal
+        } typed[] = {{"42", "42", ""},
+                     {" 12 ", "12", ""},
+                     {"", "0", ""},  // nothing typed is no time
+                     {"8.9", "8", ""},
+                     {"12345678", "1234567", ""},  // the field holds seven characters
+                     {"2000000", "2000000", ""},
+                     {"-5", nullptr, "negative"},
+                     {" 7s", nullptr, "not a number"},
+                     {"abc", nullptr, "not a number"},
+                     {"9abc", nullptr, "not a number"},
+                     {"1e", nullptr, "not a number"},
+                     {"--1", nullptr, "not a number"},
+                     {"2000001", nullptr, "at most 2000000 seconds"},
+                     {"99999999999", nullptr, "at most 2000000 seconds"}};
         for (const Typed& t : typed) {
             const std::size_t boxes = hl::MessageBoxCalls().size();
             Shown shown;
@@ -333,7 +346,8 @@ TEST_F(Keeper, EachNumberPromptShowsItsValueAndWritesItAsDialogsStoreNumbers) {
             EXPECT_EQ(shown.text, before) << c.title;
             if (!t.written) {
                 ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1) << c.title;
-                EXPECT_NE(hl::MessageBoxCalls().back().text.find("negative"), std::string::npos) << c.title;
+                EXPECT_NE(hl::MessageBoxCalls().back().text.find(t.said), std::string::npos)
+                    << c.title << ": " << hl::MessageBoxCalls().back().text;
                 EXPECT_EQ(hl::MessageBoxCalls().back().caption, c.title);
                 EXPECT_EQ(Saved(), file) << c.title;
                 EXPECT_EQ(std::to_string(c.setting()), before) << c.title;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/wx/testing.h"
 #include "platform/ui/wx/wx_internal.h"
 
@@ -199,6 +200,10 @@ public:
         }
         // A dialog's controls take its template font (wx_dialog.cpp).
         if (dynamic_cast<wxDialog*>(parent) && parent->GetFont().IsOk()) native_->SetFont(parent->GetFont());
+        if ((cs & ctl::kDialogFont) && !(cs & ctl::kFixedPitch)) {
+            const ControlFont f = FontOfControl(DialogTemplate{}, cs);
+            native_->SetFont(wxFont(wxFontInfo(f.pointSize).FaceName(Text(f.face))));
+        }
         if (cs & ctl::kFixedPitch) {
             native_->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
             // The model's page length follows the rows the native list really has.
