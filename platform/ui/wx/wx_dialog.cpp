@@ -173,6 +173,27 @@ int CaptionWidth(wxWindow& box, const wxString& caption) {
     return dc.GetTextExtent(caption).x + 140;
 }
 
+// Centred over the owner's window, pulled in whole onto its screen; a window
+// manager may place it itself, so it goes there again once mapped.
+void CentreOver(wxDialog& box, wxWindow* parent) {
+    // An owner not on the screen yet (a box during the start) leaves the screen to centre on.
+    const Size screen = ScreenSize();
+    const wxRect over = parent && parent->IsShownOnScreen() ? parent->GetScreenRect()
+                                                            : wxRect(0, 0, screen.width, screen.height);
+    const wxSize size = box.GetSize();
+    wxPoint at(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+    at.x = std::max(0, std::min(at.x, screen.width - size.x));
+    at.y = std::max(0, std::min(at.y, screen.height - size.y));
+    box.SetPosition(at);
+    g_signal_connect_data(
+        box.GetHandle(), "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer p) -> gboolean {
+            const auto* to = static_cast<const wxPoint*>(p);
+            gtk_window_move(GTK_WINDOW(w), to->x, to->y);
+            return FALSE;
+        }),
+        new wxPoint(at), [](gpointer p, GClosure*) { delete static_cast<wxPoint*>(p); }, G_CONNECT_AFTER);
+}
+
 }  // namespace
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, Buttons buttons, Icon icon) {
@@ -188,6 +209,11 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, B
     wxWindow* parent = p ? wxGetTopLevelParent(p->container()) : nullptr;
     wxDialog box(parent, wxID_ANY, Text(caption), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     auto* top = new wxBoxSizer(wxVERTICAL);
+    if (!caption.empty() && !TitleBarsDrawn()) {
+        auto* title = new wxStaticText(&box, wxID_ANY, Text(caption));
+        title->SetFont(title->GetFont().Bold());
+        top->Add(title, 0, wxLEFT | wxRIGHT | wxTOP, 12);
+    }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (const wxArtID art = IconArt(icon); !art.empty())
         row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
@@ -221,7 +247,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, B
         first->SetDefault();
         first->SetFocus();
     }
-    box.CentreOnParent();
+    CentreOver(box, parent);
     const ModalRun run([&box, dismiss] {
         if (box.IsModal()) box.EndModal(dismiss);
     });

@@ -151,6 +151,8 @@ private:
 // Frame sync of a shown top-level window's paints with the window manager,
 // off when no manager could use it.
 void NoFrameSyncWithoutManager(WXWidget toplevel);
+// Whether a window manager runs to draw title bars; without one no caption is seen.
+bool TitleBarsDrawn();
 
 // The peers of the other kinds of window, for CreatePeer.
 std::unique_ptr<WxPeer> MakeTopLevelPeer(Window& w);
