@@ -112,6 +112,18 @@ open_replace_question() {
     [ "$(shown '^Replace\?$')" -ge 1 ] && break
   done
 }
+# The box that refuses a character the code page lacks, over Event Sizes. A
+# key whose keysym xdotool has to map first may be lost: one goes before.
+open_refusal_box() {
+  menu "$QUAKES_X" d
+  wait_for "Event Sizes" --onlyvisible --name '^Event Sizes$'
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type x
+  xdotool key --clearmodifiers EuroSign
+  sleep 0.3
+  xdotool key omacron
+}
 # Exit asks about the changed view.
 open_save_question() {
   menu "$QUAKES_X" s
@@ -129,6 +141,7 @@ cases=(
   "box_over_dialog|open_box_over_dialog|after|^Event Sizes\$|2|"
   "box_over_two_dialogs|open_box_over_two_dialogs|after|^Problem in latitude\$|1|"
   "replace_question|open_replace_question|after|^Replace\\?\$|1|"
+  "refusal_box|open_refusal_box|after|^Character not available\$|1|"
   "save_question|open_save_question|after|^The view has changed\\.\$|1|kept"
 )
 

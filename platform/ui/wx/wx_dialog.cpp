@@ -198,6 +198,11 @@ void CentreOver(wxDialog& box, wxWindow* parent) {
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, Buttons buttons, Icon icon) {
     EnsureStarted();
+    WxPeer* p = PeerOf(owner);
+    return ShowBox(p ? wxGetTopLevelParent(p->container()) : nullptr, Text(text), Text(caption), buttons, icon);
+}
+
+int wxbackend::ShowBox(wxWindow* parent, const wxString& text, const wxString& caption, Buttons buttons, Icon icon) {
     const std::vector<BoxButton> list = BoxButtons(buttons);
     auto resultOf = [&](int wxId) {
         for (const BoxButton& b : list)
@@ -205,12 +210,10 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, B
         return list.front().result;
     };
     if (!Started() || ModalLoopsEnded()) return resultOf(DismissId(buttons));
-    WxPeer* p = PeerOf(owner);
-    wxWindow* parent = p ? wxGetTopLevelParent(p->container()) : nullptr;
-    wxDialog box(parent, wxID_ANY, Text(caption), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    wxDialog box(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     auto* top = new wxBoxSizer(wxVERTICAL);
     if (!caption.empty() && !TitleBarsDrawn()) {
-        auto* title = new wxStaticText(&box, wxID_ANY, Text(caption));
+        auto* title = new wxStaticText(&box, wxID_ANY, caption);
         title->SetFont(title->GetFont().Bold());
         top->Add(title, 0, wxLEFT | wxRIGHT | wxTOP, 12);
     }
@@ -218,7 +221,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, B
     if (const wxArtID art = IconArt(icon); !art.empty())
         row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
                  wxRIGHT | wxALIGN_TOP, 12);
-    auto* label = new wxStaticText(&box, wxID_ANY, Text(text));
+    auto* label = new wxStaticText(&box, wxID_ANY, text);
     label->Wrap(std::max(ScreenSize().width * 2 / 3, 200));
     row->Add(label, 1, wxALIGN_CENTER_VERTICAL);
     top->Add(row, 1, wxALL | wxEXPAND, 12);
@@ -241,7 +244,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, B
         if (canDismiss) box.EndModal(dismiss);
         else if (e.CanVeto()) e.Veto();
     });
-    top->SetMinSize(wxSize(CaptionWidth(box, Text(caption)), -1));
+    top->SetMinSize(wxSize(CaptionWidth(box, caption), -1));
     box.SetSizerAndFit(top);
     if (first) {
         first->SetDefault();
