@@ -6,44 +6,20 @@
 # Usage: help_over_dialog_xvfb.sh XVFB_RUN QUORVIEW DATA_DIR
 set -Eeuo pipefail
 
+source "$(dirname "$0")/xvfb_lib.sh"
 if [ "${1:-}" != "--inside" ]; then
-  xvfb_run=$1 quorview=$(realpath "$2") data=$(realpath "$3")
-  command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-  command -v openbox >/dev/null || { echo "openbox is missing (scripts/install-deps.sh installs it)"; exit 1; }
   command -v import >/dev/null || { echo "import (imagemagick) is missing"; exit 1; }
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  for attempt in 1 2; do
-    status=0
-    timeout 240 "$xvfb_run" -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$quorview" "$work" "$data" \
-      2>"$work/xvfb.txt" || status=$?
-    grep -q "Xvfb failed to start" "$work/xvfb.txt" || break
-  done
-  grep -v -i "dconf\|openbox-message" "$work/xvfb.txt" >&2 || true
-  [ "$status" -eq 0 ] || { echo "the run ended with status $status"; exit 1; }
-  exit 0
+  xvfb_run_inside "$1" "$2" "$3" 240
 fi
 
 quorview=$2 work=$3 data=$4
 trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
-export XDG_CONFIG_HOME="$work/config"
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+xvfb_inside_environment "$work"
 
 fail() {
   echo "FAILED ($wm_name): $*"
   [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
   exit 1
-}
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
-wait_for() {
-  local what=$1 i
-  shift
-  for i in $(seq 1 600); do
-    xdotool search "$@" >/dev/null 2>&1 && return 0
-    kill -0 "$pid" 2>/dev/null || fail "Quorview ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "waited for $what"
 }
 # Whether the window's pixels change within a few seconds of the given action.
 changes() {
@@ -65,14 +41,8 @@ changes() {
 QUAKES_X=110 SIZES_HELP="309 383" CONTENTS="51 21" CLOSE="770 21"
 
 for wm_name in none openbox; do
-  wm=
-  bar_y=13
-  if [ "$wm_name" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    bar_y=31
-    sleep 1
-  fi
+  stop_openbox
+  [ "$wm_name" = openbox ] && start_openbox
   rm -rf "$work/run" "$work/config"
   cp -r "$data" "$work/run"
   cd "$work/run"
@@ -80,12 +50,7 @@ for wm_name in none openbox; do
   pid=$!
   wait_for "the WORLD view" --name '^Kestrune - .*/WORLD$'
   sleep 1
-  for try in $(seq 1 12); do
-    xdotool mousemove "$QUAKES_X" "$bar_y" click 1
-    sleep 0.5
-    xdotool key d
-    for i in $(seq 1 20); do [ "$(shown '^Event Sizes$')" -ge 1 ] && break 2; sleep 0.1; done
-  done
+  menu "$QUAKES_X" d
   wait_for "Event Sizes" --onlyvisible --name '^Event Sizes$'
   sizes=$(xdotool search --onlyvisible --name '^Event Sizes$' | head -1)
   sleep 0.5
@@ -121,7 +86,7 @@ for wm_name in none openbox; do
   pid=
   echo "$wm_name: the manual over Event Sizes took Contents, the wheel and its close"
   cd "$work"
-  if [ -n "$wm" ]; then kill "$wm"; wait "$wm" 2>/dev/null || true; fi
+  stop_openbox
 done
 grep -E "Gtk-CRITICAL" "$work/stderr.txt" && { wm_name=all; fail "the toolkit complained"; }
 echo "The manual answered beside the dialog that opened it"

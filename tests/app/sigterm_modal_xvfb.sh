@@ -9,63 +9,18 @@
 # Usage: sigterm_modal_xvfb.sh XVFB_RUN QUORVIEW DATA_DIR
 set -Eeuo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  xvfb_run=$1 quorview=$(realpath "$2") data=$(realpath "$3")
-  command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-  command -v openbox >/dev/null || { echo "openbox is missing (scripts/install-deps.sh installs it)"; exit 1; }
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  # Another test may take the same display number at the same moment: its
-  # server then fails to start, and the run is tried once more.
-  for attempt in 1 2; do
-    status=0
-    timeout 540 "$xvfb_run" -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$quorview" "$work" "$data" \
-      2>"$work/xvfb.txt" || status=$?
-    grep -v -i "dconf\|openbox-message" "$work/xvfb.txt" >&2 || true
-    grep -q "Xvfb failed to start" "$work/xvfb.txt" || break
-  done
-  [ "$status" -eq 0 ] || { echo "the run ended with status $status"; exit 1; }
-  exit 0
-fi
+source "$(dirname "$0")/xvfb_lib.sh"
+if [ "${1:-}" != "--inside" ]; then xvfb_run_inside "$1" "$2" "$3" 540; fi
 
 quorview=$2 work=$3 data=$4
 trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
-export XDG_CONFIG_HOME="$work/config"
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1  # no session bus under the virtual server
+xvfb_inside_environment "$work"
 
 fail() { echo "FAILED ($case, ${wm_name:-}): $*"; exit 1; }
 
 # The menu bar's items, measured at this screen size with the bundled fonts;
 # under openbox the bar is below the title bar.
 FILE_X=10 QUAKES_X=110 OPTIONS_X=272
-
-wait_for() {
-  local what=$1 i
-  shift
-  for i in $(seq 1 1200); do
-    xdotool search "$@" >/dev/null 2>&1 && return 0
-    kill -0 "$pid" 2>/dev/null || fail "Quorview ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "waited for $what"
-}
-
-visible() { xdotool search --onlyvisible --class Quorview 2>/dev/null | wc -l; }
-# How many visible windows carry the caption.
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
-
-# Bar item at x, then one mnemonic key of its popup.
-menu() {
-  local x=$1 key=$2 try i
-  for try in $(seq 1 12); do
-    xdotool mousemove "$x" "$BAR_Y" click 1
-    for i in $(seq 1 100); do
-      [ "$(visible)" -ge 2 ] && break 2
-      sleep 0.1
-    done
-  done
-  xdotool key "$key"
-}
 
 # Each case: how the modal run is reached, and the caption it shows.
 open_start_box() { rm WORLD.VUS; }          # 'Cannot find "WORLD.VUS".' during the start
@@ -146,14 +101,8 @@ cases=(
 )
 
 for wm_name in none openbox; do
-  wm=
-  BAR_Y=13
-  if [ "$wm_name" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    BAR_Y=31
-    sleep 1
-  fi
+  stop_openbox
+  [ "$wm_name" = openbox ] && start_openbox
   for row in "${cases[@]}"; do
     IFS='|' read -r case opener when caption count view <<<"$row"
     rm -rf "$work/run" "$work/config"
@@ -202,7 +151,7 @@ for wm_name in none openbox; do
     echo "$case ($wm_name): ended $(echo "$end - $start" | bc) s after SIGTERM, settings written"
     cd "$work"
   done
-  if [ -n "$wm" ]; then kill "$wm"; wait "$wm" 2>/dev/null || true; fi
+  stop_openbox
 done
 grep -E "Gtk-CRITICAL" "$work/stderr.txt" && { case=all; fail "the toolkit complained"; }
 echo "SIGTERM ended every kind of modal run at once"
