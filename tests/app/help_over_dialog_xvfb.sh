@@ -17,7 +17,7 @@ trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
 xvfb_inside_environment "$work"
 
 fail() {
-  echo "FAILED ($wm_name): $*"
+  echo "FAILED ($wm_name, ${manual:-}): $*"
   [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
   exit 1
 }
@@ -35,12 +35,14 @@ changes() {
   return 1
 }
 
-# Measured at this screen size with the bundled fonts: the Earthquakes item of
-# the bar; Help in Event Sizes, Contents and Close in the manual window
-# (inside each window).
-QUAKES_X=110 SIZES_HELP="309 383" CONTENTS="51 21" CLOSE="770 21"
+# Measured at this screen size with the bundled fonts: the Earthquakes and Help
+# items of the bar; Help in Event Sizes, Contents and Close in the manual
+# window (inside each window).
+QUAKES_X=110 HELP_X=316 SIZES_HELP="309 383" CONTENTS="51 21" CLOSE="770 21"
 
-for wm_name in none openbox; do
+# The manual is opened by the dialog, or was open before it (Help > Contents).
+for row in "none|fresh" "none|open_before" "openbox|fresh" "openbox|open_before"; do
+  IFS='|' read -r wm_name manual <<<"$row"
   stop_openbox
   [ "$wm_name" = openbox ] && start_openbox
   rm -rf "$work/run" "$work/config"
@@ -50,6 +52,11 @@ for wm_name in none openbox; do
   pid=$!
   wait_for "the WORLD view" --name '^Kestrune - .*/WORLD$'
   sleep 1
+  if [ "$manual" = open_before ]; then
+    menu "$HELP_X" c
+    wait_for "the manual" --onlyvisible --name '^Help$'
+    sleep 0.5
+  fi
   menu "$QUAKES_X" d
   wait_for "Event Sizes" --onlyvisible --name '^Event Sizes$'
   sizes=$(xdotool search --onlyvisible --name '^Event Sizes$' | head -1)
@@ -84,7 +91,7 @@ for wm_name in none openbox; do
   kill -TERM "$pid"
   wait "$pid" || fail "Quorview ended with status $?"
   pid=
-  echo "$wm_name: the manual over Event Sizes took Contents, the wheel and its close"
+  echo "$wm_name, $manual: the manual over Event Sizes took Contents, the wheel and its close"
   cd "$work"
   stop_openbox
 done
