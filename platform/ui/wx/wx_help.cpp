@@ -146,8 +146,6 @@ bool ShowHelpPage(Window*, const HelpPage& page, std::string* why) {
         }
         return false;
     }
-    // A modal run that began after it opened disabled it with every other window.
-    gViewer->Enable();
     gViewer->Show();
     gViewer->Raise();
     return true;
