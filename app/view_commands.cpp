@@ -198,6 +198,13 @@ bool myFrame::CanClose() {
 bool myFrame::MayLetTheViewGo() {
     if (!viewChanged_ || !viewOpen_) return true;
     const int answer = AskToSave(this);
+    if (answer == ui::IdCancel && ui::ModalLoopsEnded()) {
+        // The program's end closed the question: its Cancel, and the end
+        // that follows writes nothing nobody chose to save.
+        DebugLog("The view's changes are not saved: the program ended while it asked");
+        viewChanged_ = false;
+        return false;
+    }
     // A Save As cancelled after Yes is a Cancel: the changes are kept.
     if (answer == ui::IdCancel || (answer == ui::IdYes && !SaveCurrentView())) return false;
     viewChanged_ = false;

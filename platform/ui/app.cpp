@@ -1,6 +1,5 @@
 #include "platform/ui/app.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/ui/backend.h"
@@ -19,7 +18,12 @@ std::vector<ModalRun*>& ModalRuns() {
 
 ModalRun::ModalRun(std::function<void()> end) : end_(std::move(end)) { ModalRuns().push_back(this); }
 
-ModalRun::~ModalRun() { std::erase(ModalRuns(), this); }
+ModalRun::~ModalRun() {
+    std::erase(ModalRuns(), this);
+    // The toolkit leaves only the innermost loop: a run that returned after
+    // the end ends the next one out, however deep they stand.
+    if (gModalLoopsEnded && !ModalRuns().empty()) ModalRuns().back()->End();
+}
 
 void ModalRun::End() {
     if (ended_) return;
@@ -29,14 +33,26 @@ void ModalRun::End() {
 
 void EndModalLoops() {
     gModalLoopsEnded = true;
-    // Innermost first; an end may start no new run, but copy in case it closes one.
-    std::vector<ModalRun*> runs = ModalRuns();
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-        if (std::find(ModalRuns().begin(), ModalRuns().end(), *it) != ModalRuns().end()) (*it)->End();
-    }
+    // Only the innermost: an outer loop ended now would not return while the
+    // inner one runs, and the inner one ends the next as it goes.
+    if (!ModalRuns().empty()) ModalRuns().back()->End();
 }
 
 bool ModalLoopsEnded() { return gModalLoopsEnded; }
+
+int EndedBoxAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return IdOk;
+        case Buttons::YesNo: return IdNo;
+        case Buttons::AbortRetryIgnore: return IdAbort;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+        case Buttons::RetryCancel: return IdCancel;
+    }
+    return IdCancel;
+}
+
+void ForgetModalLoopsEnded() { gModalLoopsEnded = false; }
 
 bool ModalLoopRunning() { return !ModalRuns().empty(); }
 

@@ -44,9 +44,15 @@ private:
 
 // The program is ending (SIGTERM) and nobody is there to answer: every modal
 // run under way (dialogs, message boxes, the file and font dialogs) ends as
-// if cancelled, and each one started later returns Cancel without showing.
+// if cancelled, innermost first, each once the one inside it has returned;
+// each one started later returns Cancel without showing.
 void EndModalLoops();
 bool ModalLoopsEnded();
+// What a box answers when the program's end closes it: Cancel where it has
+// one, else the answer that does nothing.
+int EndedBoxAnswer(Buttons buttons);
+// For tests starting over in one process: runs are no longer ended.
+void ForgetModalLoopsEnded();
 // Whether a modal run is under way.
 bool ModalLoopRunning();
 

@@ -17,6 +17,7 @@
 #include "core/view.h"
 #include "map/window_helpers.h"
 #include "platform/sys/files.h"
+#include "platform/ui/app.h"
 #include "platform/ui/recent_files.h"
 #include "core/quake.h"
 #include "tests/app/app_fixture.h"
@@ -490,6 +491,35 @@ TEST_F(ViewCommands, ATerminationSignalSavesAChangedViewWithoutAsking) {
         EXPECT_TRUE(hl::MessageBoxCalls().empty());
         EXPECT_TRUE(hl::FileDialogCalls().empty());
         EXPECT_EQ(Line("BETA", "DOTS: "), "DOTS: MOMENT RELEASE");
+        app_.reset();
+        frame_ = nullptr;
+    }
+}
+
+// SIGTERM while a question about the changed view stands is its Cancel: the
+// view on disk stays as it was, and the program still ends. From Exit's own
+// question and from the one before another list of views opens.
+TEST_F(ViewCommands, ATerminationSignalWhileTheSaveQuestionStandsSavesNothing) {
+    for (const int command : {kCmExit, kCmOpenViewList}) {
+        SCOPED_TRACE(command);
+        if (!frame_) frame_ = Start();
+        ASSERT_NE(frame_, nullptr);
+        ui::ForgetModalLoopsEnded();
+        Open("BETA");
+        ChangeIt();
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        if (command == kCmOpenViewList) hl::ScriptFileDialogAnswer("GAMMA");
+        hl::ScriptMessageBox([] {
+            EXPECT_EQ(::raise(SIGTERM), 0);
+            DelayPumping(20);  // the box's own loop: the signal arrives in it
+            return ui::IdYes;  // a click too late for the ended box
+        });
+        frame_->SendCommand(command);
+        DelayPumping(5 * kTerminationRetryMs);
+        EXPECT_TRUE(Closed());
+        ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+        EXPECT_EQ(hl::MessageBoxCalls().back().text, "Do you want to save?");
+        EXPECT_EQ(Line("BETA", "DOTS: "), "DOTS: WHITE");
         app_.reset();
         frame_ = nullptr;
     }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/headless/headless.h"
@@ -127,6 +130,60 @@ TEST(Dialog, RefusedOkKeepsItOpenForTheNextScript) {
     ASSERT_EQ(hl::MessageBoxCalls().size(), 1u);
     EXPECT_EQ(hl::MessageBoxCalls()[0].text, "12");
     EXPECT_EQ(hl::MessageBoxCalls()[0].caption, "Problem in magnitude");
+}
+
+// The program's end while a refusal box stands over one, two or three
+// dialogs: the toolkit leaves only the innermost loop, so each run is ended
+// once the one inside it has returned, outward, and every one answers as if
+// cancelled. A run started after the end returns at once.
+TEST(Dialog, TheProgramsEndClosesNestedRunsOneLevelAtATime) {
+    RegisterTemplates();
+    ui::Window owner(nullptr);
+    ASSERT_TRUE(owner.Create());
+    for (const int depth : {1, 2, 3}) {
+        SCOPED_TRACE(depth);
+        ui::ForgetModalLoopsEnded();
+        const std::size_t boxesBefore = hl::MessageBoxCalls().size();
+        std::vector<std::unique_ptr<MagDialog>> dialogs;
+        std::vector<double> values(static_cast<std::size_t>(depth), 2.5);
+        std::vector<int> results;
+        std::vector<bool> runningAtTheEnd;
+        // Each dialog's script opens the next one over it; the innermost refuses 12.
+        std::function<void(ui::Window*, int)> open = [&](ui::Window* parent, int level) {
+            dialogs.push_back(std::make_unique<MagDialog>(parent, values[static_cast<std::size_t>(level)]));
+            MagDialog* d = dialogs.back().get();
+            hl::ScriptDialog(kMagnitude, [&, level, d](ui::Dialog&) {
+                if (level + 1 < depth) {
+                    open(d, level + 1);
+                    return 0;
+                }
+                return TypeInto(*d, 101, "12");
+            });
+            results.push_back(d->Execute());
+        };
+        hl::ScriptMessageBox([&] {
+            ui::EndModalLoops();
+            for (const auto& d : dialogs) runningAtTheEnd.push_back(d->running());
+            return ui::IdOk;
+        });
+        open(&owner, 0);
+        EXPECT_EQ(runningAtTheEnd, std::vector<bool>(static_cast<std::size_t>(depth), true));
+        EXPECT_EQ(results, std::vector<int>(static_cast<std::size_t>(depth), ui::IdCancel));
+        EXPECT_EQ(values, std::vector<double>(static_cast<std::size_t>(depth), 2.5));
+        EXPECT_EQ(hl::MessageBoxCalls().size(), boxesBefore + 1);
+        EXPECT_FALSE(ui::ModalLoopRunning());
+        EXPECT_TRUE(ui::ModalLoopsEnded());
+        while (!dialogs.empty()) dialogs.pop_back();  // each owned by the one below it: innermost first
+    }
+    // Nothing shows after the end: a dialog that would take OK, a box.
+    double later = 2.5;
+    hl::ScriptDialog(kMagnitude, [](ui::Dialog& d) { return TypeInto(d, 101, "4"); });
+    EXPECT_EQ(MagDialog(&owner, later).Execute(), ui::IdCancel);
+    EXPECT_EQ(later, 2.5);
+    const std::size_t boxes = hl::MessageBoxCalls().size();
+    EXPECT_EQ(ui::MessageBox(&owner, "Never shown", "After the end", ui::Buttons::YesNoCancel, ui::Icon::None),
+              ui::IdCancel);
+    EXPECT_EQ(hl::MessageBoxCalls().size(), boxes);
 }
 
 TEST(Dialog, PlacedInDialogUnitsFromTheOwner) {

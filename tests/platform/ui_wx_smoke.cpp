@@ -22,6 +22,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/help_viewer.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/wx/testing.h"
 
@@ -146,6 +147,139 @@ const ui::ResponseTable& AutoDialog::Table() {
     return table;
 }
 
+// ---- boxes over their owners, and the manual beside a modal dialog ----------------------
+
+constexpr int kOwnerTemplate = 12;
+int gBoxPlaceFaults = 0;  // boxes not centred over their owner, or their caption unseen
+int gBoxesChecked = 0;
+int gHelpFaults = 0;      // a manual that a modal dialog kept from closing
+bool gHelpChecked = false;
+
+// Looks at the box standing when its timer comes, then dismisses it.
+class BoxProbe : public ui::Window {
+public:
+    explicit BoxProbe(ui::Window* parent) : Window(parent) {}
+    // Centred over its owner, or over the screen when the owner is not on it.
+    void Expect(std::string caption, bool overTheScreen = false) {
+        caption_ = std::move(caption);
+        overTheScreen_ = overTheScreen;
+        SetTimer(1, gHoldMs > 0 ? gHoldMs / 4 : 300);
+    }
+
+protected:
+    void EvTimer(int) override {
+        KillTimer(1);
+        const std::vector<ui::wxtest::ShownBox> boxes = ui::wxtest::ShownBoxes();
+        const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.caption == caption_; });
+        if (box == boxes.end()) {
+            ++gBoxPlaceFaults;
+            std::printf("box \"%s\" not shown\n", caption_.c_str());
+        } else {
+            ++gBoxesChecked;
+            // Centres may differ by the title bar a window manager adds to one but not the other.
+            const auto centre = [](const ui::Rect& r) { return ui::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+            const ui::Size screen = ui::ScreenSize();
+            const ui::Rect over = overTheScreen_ ? ui::Rect{0, 0, screen.width, screen.height} : box->owner;
+            const ui::Point c = centre(box->outer), want = centre(over);
+            const bool centred = std::abs(c.x - want.x) <= 4 && std::abs(c.y - want.y) <= 16;
+            const bool captionSeen = ui::wxtest::TitleBarsShown() || box->captionInside;
+            if (!centred || !captionSeen || over.empty()) {
+                ++gBoxPlaceFaults;
+                std::printf("box \"%s\" at %d,%d %dx%d over %d,%d %dx%d, caption inside %d, title bars %d\n",
+                            caption_.c_str(), box->outer.left, box->outer.top, box->outer.width(), box->outer.height(),
+                            box->owner.left, box->owner.top, box->owner.width(), box->owner.height(),
+                            box->captionInside ? 1 : 0, ui::wxtest::TitleBarsShown() ? 1 : 0);
+            }
+        }
+        if (!ui::wxtest::DismissShownBox()) ++gBoxPlaceFaults;
+    }
+
+private:
+    std::string caption_;
+    bool overTheScreen_ = false;
+};
+
+// A dialog over the frame: a box over it, then the manual opened from it,
+// which must close while the dialog's modal run goes on.
+class BoxOwner : public ui::Dialog {
+public:
+    BoxOwner(ui::Window* parent, BoxProbe& probe, std::string manual)
+        : Dialog(parent, kOwnerTemplate), probe_(probe), manual_(std::move(manual)) {}
+
+protected:
+    void SetupWindow() override {
+        Dialog::SetupWindow();
+        SetTimer(1, 100);
+    }
+    void EvTimer(int) override {
+        if (step_ == 0) {
+            KillTimer(1);
+            step_ = 1;
+            probe_.Expect("Problem in latitude");
+            ui::MessageBox(this, "86", "Problem in latitude", ui::Buttons::Ok, ui::Icon::None);
+            if (manual_.empty() || !ui::ShowHelpPage(this, {manual_, manual_, ""})) {
+                ++gHelpFaults;
+                EndDialog(ui::IdOk);
+                return;
+            }
+            SetTimer(1, 200);
+            return;
+        }
+        if (step_ == 1 && ui::wxtest::HelpWindowShown()) {
+            step_ = 2;
+            if (!ui::wxtest::AskHelpWindowToClose()) ++gHelpFaults;
+            return;
+        }
+        // The toolkit closes it soon after it was asked; give up after a few seconds.
+        if (step_ == 2 && (!ui::wxtest::HelpWindowShown() || ++waits_ > 25)) {
+            KillTimer(1);
+            if (ui::wxtest::HelpWindowShown()) {
+                ++gHelpFaults;
+                std::printf("the manual did not close while a dialog was modal\n");
+                ui::CloseHelpViewer();
+            }
+            gHelpChecked = true;
+            EndDialog(ui::IdOk);
+        }
+    }
+
+private:
+    BoxProbe& probe_;
+    std::string manual_;
+    int step_ = 0;
+    int waits_ = 0;
+};
+
+// Boxes stand centred over the window they belong to, the frame and a dialog
+// over it; without a window manager their caption shows inside them. The
+// manual a dialog opens closes while that dialog's run goes on.
+void CheckBoxesAndManual(ui::Frame& frame) {
+    char path[] = "/tmp/kestrune-manual-XXXXXX.html";
+    const int fd = ::mkstemps(path, 5);
+    std::string manual;
+    if (fd >= 0) {
+        const std::string page = "<html><body><h1>Event Sizes</h1><p>The dots.</p></body></html>";
+        if (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) manual = path;
+        ::close(fd);
+    }
+    auto* probe = new BoxProbe(&frame);
+    if (!probe->Create()) ++gBoxPlaceFaults;
+    {
+        // A box during the start: its owner is not on the screen yet.
+        ui::Window hidden(nullptr, "hidden");
+        hidden.MoveWindow(ui::Rect::FromSize(0, 0, 300, 200));
+        if (!hidden.Create()) ++gBoxPlaceFaults;
+        probe->Expect("Cannot find", true);
+        ui::MessageBox(&hidden, "WORLD.VUS", "Cannot find", ui::Buttons::Ok, ui::Icon::Exclamation);
+    }
+    probe->Expect("Problem in year");
+    ui::MessageBox(&frame, "0", "Problem in year", ui::Buttons::Ok, ui::Icon::None);
+    BoxOwner owner(&frame, *probe, manual);
+    owner.Execute();
+    probe->Destroy();
+    if (!manual.empty()) ::unlink(manual.c_str());
+}
+
 // A child window over part of the client, of one colour.
 class Cover : public ui::Window {
 public:
@@ -232,6 +366,11 @@ protected:
             ui::WaitForMessage(20);
             ui::Message m;
             while (ui::PeekMessage(m)) ui::DispatchMessage(m);
+        }
+        if (gTicks == 4) {
+            gInBox = true;
+            CheckBoxesAndManual(*frame());
+            gInBox = false;
         }
         if (gTicks == 5) {
             AutoDialog dialog(frame());
@@ -381,6 +520,9 @@ int main(int argc, char** argv) {
         {ui::ControlKind::Button, ui::IdCancel, "Cancel", 0, ui::Rect::FromSize(160, 23, 50, 14)},
     }});
 
+    ui::RegisterDialogTemplate({kOwnerTemplate, "Add Event", "MS Sans Serif", 8, ui::Rect::FromSize(60, 40, 263, 153), 0, {
+        {ui::ControlKind::DefaultButton, ui::IdOk, "OK", 0, ui::Rect::FromSize(30, 128, 50, 14)},
+    }});
     ui::RegisterDialogTemplate({kStripTemplate, "", "MS Sans Serif", 8, {10, 320, 258, 401}, ui::dlg::kNoCaption, {
         {ui::ControlKind::Button, ui::IdOk, "Apply", 0, ui::Rect::FromSize(4, 4, 40, 14)},
     }});
@@ -399,10 +541,13 @@ int main(int argc, char** argv) {
                 gEndFaults, gDecorFaults, ui::ScreenSize().width, ui::ScreenSize().height);
     std::printf("control faults %d, the box heard by the dialog %d, by the frame %d, up-clicks at the top %d\n",
                 gControlFaults, gDialogHeardBox, gFrameRanBox, gSpinsAtTheTop);
+    std::printf("boxes checked %d, box place faults %d, manual checked %d, manual faults %d\n", gBoxesChecked,
+                gBoxPlaceFaults, gHelpChecked ? 1 : 0, gHelpFaults);
     const bool ok = rc == 0 && gTicks >= 14 && gTicks <= 250 && gPaints > 0 && gDialogResult == ui::IdOk &&
                     gShownAsDrawn && gCoverShown && gSocketReads == 1 && gTextFaults == 0 && gControlFaults == 0 &&
                     gDialogHeardBox == 1 && gFrameRanBox == 0 && gSpinsAtTheTop == 1 && gPlaceFaults == 0 &&
-                    gEndFaults == 0 && gDecorFaults == 0 && ui::ModalLoopsEnded() && app.mainWindow() == nullptr;
+                    gEndFaults == 0 && gDecorFaults == 0 && ui::ModalLoopsEnded() && app.mainWindow() == nullptr &&
+                    gBoxesChecked == 3 && gBoxPlaceFaults == 0 && gHelpChecked && gHelpFaults == 0;
     std::printf("%s\n", ok ? "smoke test passed" : "smoke test FAILED");
     return ok ? 0 : 1;
 }

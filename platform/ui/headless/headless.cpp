@@ -51,7 +51,7 @@ struct State {
     std::vector<Timer> timers;
     ui::Size screen{1920, 1080};
     bool display = true;
-    std::deque<int> answers;
+    std::deque<std::function<int()>> answers;
     std::vector<MessageBoxCall> boxes;
     std::vector<ui::BeepKind> beeps;
     std::map<int, std::deque<std::function<int(ui::Dialog&)>>> dialogScripts;
@@ -283,6 +283,7 @@ void Reset() {
     s.screen = {1920, 1080};
     s.display = true;
     s.answers.clear();
+    ui::ForgetModalLoopsEnded();
     s.boxes.clear();
     s.beeps.clear();
     s.dialogScripts.clear();
@@ -349,7 +350,10 @@ std::vector<TimerInfo> Timers() {
 void SetScreenSize(ui::Size size) { S().screen = size; }
 void SetDisplayAvailable(bool on) { S().display = on; }
 
-void ScriptMessageBoxAnswer(int id) { S().answers.push_back(id); }
+void ScriptMessageBoxAnswer(int id) {
+    S().answers.push_back([id] { return id; });
+}
+void ScriptMessageBox(std::function<int()> script) { S().answers.push_back(std::move(script)); }
 const std::vector<MessageBoxCall>& MessageBoxCalls() { return S().boxes; }
 const std::vector<ui::BeepKind>& Beeps() { return S().beeps; }
 
@@ -458,11 +462,16 @@ namespace hl = platform::headless;
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, Buttons buttons, Icon icon) {
     hl::State& s = hl::S();
+    // Once the program ends no box shows: each answers as if cancelled.
+    if (ModalLoopsEnded()) return EndedBoxAnswer(buttons);
     s.boxes.push_back({owner, std::string(text), std::string(caption), buttons, icon});
     if (s.answers.empty()) return hl::FirstButton(buttons);
-    int id = s.answers.front();
+    std::function<int()> script = std::move(s.answers.front());
     s.answers.pop_front();
-    return id;
+    bool ended = false;
+    const ModalRun run([&ended] { ended = true; });
+    const int id = script();
+    return ended ? EndedBoxAnswer(buttons) : id;
 }
 
 void Beep(BeepKind kind) { hl::S().beeps.push_back(kind); }
@@ -584,6 +593,10 @@ void StopTimer(Window& w, int id) {
 
 int RunModal(Dialog& d) {
     hl::State& s = hl::S();
+    if (ModalLoopsEnded() && d.running()) d.EndDialog(IdCancel);
+    const ModalRun run([&d] {
+        if (d.running()) d.EndDialog(IdCancel);
+    });
     for (int round = 0; d.running() && round < 100; ++round) {
         auto& scripts = s.dialogScripts[d.templateId()];
         if (scripts.empty()) break;

@@ -57,6 +57,9 @@ struct MessageBoxCall {
 // Answers taken in order by the next message boxes; without one a box
 // answers with its first button.
 void ScriptMessageBoxAnswer(int id);
+// The next box runs the script while it stands and answers what it returns;
+// a box that the program's end closed meanwhile answers as if cancelled.
+void ScriptMessageBox(std::function<int()> script);
 const std::vector<MessageBoxCall>& MessageBoxCalls();
 const std::vector<ui::BeepKind>& Beeps();
 

@@ -15,4 +15,10 @@ void NoFrameSyncWithoutManager(GtkWidget* toplevel) {
         gdk_x11_window_set_frame_sync_enabled(window, FALSE);
 }
 
+bool TitleBarsDrawn() {
+    GdkScreen* screen = gdk_screen_get_default();
+    if (!screen || !GDK_IS_X11_SCREEN(screen)) return true;
+    return g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") != 0;
+}
+
 }  // namespace platform::ui::wxbackend

@@ -38,7 +38,18 @@ struct ShownBox {
     std::string caption;
     int width = 0;
     int captionWidth = 0;
+    Rect outer;            // on the screen, with any frame the window manager drew
+    Rect owner;            // the same of the window it stands over; empty without one
+    bool captionInside = false;  // a label in it says the caption
 };
 std::vector<ShownBox> ShownBoxes();
+// Ends the innermost shown box as its Escape would; false without one.
+bool DismissShownBox();
+// Whether a window manager draws title bars on this display.
+bool TitleBarsShown();
+// The manual window: whether it is shown, and its close as the window manager
+// asks for it (the toolkit's own path for it, through any modal grab).
+bool HelpWindowShown();
+bool AskHelpWindowToClose();
 
 }  // namespace platform::ui::wxtest

@@ -103,6 +103,30 @@ void FitToScreen(GtkWidget* widget, gpointer) {
     gtk_window_move(dialog, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
 }
 
+// A question over the chooser, in a modal run the program's end can close
+// (as Cancel); the box is destroyed after.
+int Ask(GtkWidget* box) {
+    int answer = GTK_RESPONSE_CANCEL;
+    {
+        const ModalRun run([box] { gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL); });
+        answer = gtk_dialog_run(GTK_DIALOG(box));
+    }
+    gtk_widget_destroy(box);
+    return ModalLoopsEnded() ? GTK_RESPONSE_CANCEL : answer;
+}
+
+bool MayReplace(GtkWidget* chooser, const std::string& path) {
+    gchar* name = g_filename_display_basename(path.c_str());
+    GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(chooser), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                            GTK_BUTTONS_NONE, "A file named \u201C%s\u201D already exists. Do you want to replace it?",
+                                            name);
+    g_free(name);
+    gtk_window_set_title(GTK_WINDOW(box), "Replace?");
+    gtk_dialog_add_buttons(GTK_DIALOG(box), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+    return Ask(box) == GTK_RESPONSE_ACCEPT;
+}
+
 int FilterIndex(GtkFileChooser* chooser) {
     GSList* list = gtk_file_chooser_list_filters(chooser);
     const int i = g_slist_index(list, gtk_file_chooser_get_filter(chooser));
@@ -127,7 +151,8 @@ bool RunFileDialog(Window* ownerWindow, FileDialogKind kind, FileDialogData& dat
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, (data.flags & file_dialog::kOverwritePrompt) != 0);
+    // The chooser's own question runs a loop the program's end cannot reach: it is asked below instead.
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
     AddFilters(chooser, data.filter, data.filterIndex);
     PlaceInitialName(chooser, kind, data);
     g_signal_connect_after(dialog, "map", G_CALLBACK(FitToScreen), nullptr);
@@ -140,15 +165,12 @@ bool RunFileDialog(Window* ownerWindow, FileDialogKind kind, FileDialogData& dat
         std::string path = chosen;
         g_free(chosen);
         if ((data.flags & file_dialog::kMustExist) && !PathExists(path)) {
-            GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(dialog), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
-                                                    GTK_BUTTONS_OK, "%s\nFile not found.", path.c_str());
-            {
-                const ModalRun inner([box] { gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL); });
-                gtk_dialog_run(GTK_DIALOG(box));
-            }
-            gtk_widget_destroy(box);
+            (void)Ask(gtk_message_dialog_new(GTK_WINDOW(dialog), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK,
+                                             "%s\nFile not found.", path.c_str()));
             continue;
         }
+        if (save && (data.flags & file_dialog::kOverwritePrompt) && PathExists(path) && !MayReplace(dialog, path))
+            continue;
         data.fileName = path;
         data.filterIndex = FilterIndex(chooser);
         ok = true;

@@ -173,10 +173,36 @@ int CaptionWidth(wxWindow& box, const wxString& caption) {
     return dc.GetTextExtent(caption).x + 140;
 }
 
+// Centred over the owner's window, pulled in whole onto its screen; a window
+// manager may place it itself, so it goes there again once mapped.
+void CentreOver(wxDialog& box, wxWindow* parent) {
+    // An owner not on the screen yet (a box during the start) leaves the screen to centre on.
+    const Size screen = ScreenSize();
+    const wxRect over = parent && parent->IsShownOnScreen() ? parent->GetScreenRect()
+                                                            : wxRect(0, 0, screen.width, screen.height);
+    const wxSize size = box.GetSize();
+    wxPoint at(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+    at.x = std::max(0, std::min(at.x, screen.width - size.x));
+    at.y = std::max(0, std::min(at.y, screen.height - size.y));
+    box.SetPosition(at);
+    g_signal_connect_data(
+        box.GetHandle(), "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer p) -> gboolean {
+            const auto* to = static_cast<const wxPoint*>(p);
+            gtk_window_move(GTK_WINDOW(w), to->x, to->y);
+            return FALSE;
+        }),
+        new wxPoint(at), [](gpointer p, GClosure*) { delete static_cast<wxPoint*>(p); }, G_CONNECT_AFTER);
+}
+
 }  // namespace
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, Buttons buttons, Icon icon) {
     EnsureStarted();
+    WxPeer* p = PeerOf(owner);
+    return ShowBox(p ? wxGetTopLevelParent(p->container()) : nullptr, Text(text), Text(caption), buttons, icon);
+}
+
+int wxbackend::ShowBox(wxWindow* parent, const wxString& text, const wxString& caption, Buttons buttons, Icon icon) {
     const std::vector<BoxButton> list = BoxButtons(buttons);
     auto resultOf = [&](int wxId) {
         for (const BoxButton& b : list)
@@ -184,15 +210,18 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, B
         return list.front().result;
     };
     if (!Started() || ModalLoopsEnded()) return resultOf(DismissId(buttons));
-    WxPeer* p = PeerOf(owner);
-    wxWindow* parent = p ? wxGetTopLevelParent(p->container()) : nullptr;
-    wxDialog box(parent, wxID_ANY, Text(caption), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    wxDialog box(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     auto* top = new wxBoxSizer(wxVERTICAL);
+    if (!caption.empty() && !TitleBarsDrawn()) {
+        auto* title = new wxStaticText(&box, wxID_ANY, caption);
+        title->SetFont(title->GetFont().Bold());
+        top->Add(title, 0, wxLEFT | wxRIGHT | wxTOP, 12);
+    }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (const wxArtID art = IconArt(icon); !art.empty())
         row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
                  wxRIGHT | wxALIGN_TOP, 12);
-    auto* label = new wxStaticText(&box, wxID_ANY, Text(text));
+    auto* label = new wxStaticText(&box, wxID_ANY, text);
     label->Wrap(std::max(ScreenSize().width * 2 / 3, 200));
     row->Add(label, 1, wxALIGN_CENTER_VERTICAL);
     top->Add(row, 1, wxALL | wxEXPAND, 12);
@@ -215,13 +244,13 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, B
         if (canDismiss) box.EndModal(dismiss);
         else if (e.CanVeto()) e.Veto();
     });
-    top->SetMinSize(wxSize(CaptionWidth(box, Text(caption)), -1));
+    top->SetMinSize(wxSize(CaptionWidth(box, caption), -1));
     box.SetSizerAndFit(top);
     if (first) {
         first->SetDefault();
         first->SetFocus();
     }
-    box.CentreOnParent();
+    CentreOver(box, parent);
     const ModalRun run([&box, dismiss] {
         if (box.IsModal()) box.EndModal(dismiss);
     });

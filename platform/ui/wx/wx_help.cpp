@@ -1,5 +1,6 @@
 // The manual window over wxHtmlWindow: a frame of its own beside the main
 // window, with Contents, Back and Forward above the page.
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -108,6 +109,17 @@ wxWindow* MainNative() {
     return peer ? peer->native() : nullptr;
 }
 
+// A dialog's Help opens the manual while the dialog's modal run goes on: the
+// manual window answers all the same. The run's input grab holds only the
+// windows of its own group, and the toolkit lets a dialog-like window close
+// while a modal run stands.
+void StayUsableBesideModalRuns(wxFrame& frame) {
+    frame.SetExtraStyle(frame.GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(frame.GetHandle()));
+    g_object_unref(group);  // the window keeps it
+}
+
 }  // namespace
 
 bool ShowHelpPage(Window*, const HelpPage& page, std::string* why) {
@@ -124,6 +136,7 @@ bool ShowHelpPage(Window*, const HelpPage& page, std::string* why) {
     if (fresh) {
         gViewer = new ManualFrame(MainNative());
         gViewer->CentreOnParent();
+        StayUsableBesideModalRuns(*gViewer);
     }
     if (!gViewer->Open(page)) {
         if (why) *why = "cannot be read";

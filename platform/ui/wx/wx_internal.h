@@ -151,6 +151,11 @@ private:
 // Frame sync of a shown top-level window's paints with the window manager,
 // off when no manager could use it.
 void NoFrameSyncWithoutManager(WXWidget toplevel);
+// A message box over parent (its top-level window, or none), in the toolkit's
+// Unicode; the answer as MessageBox gives it.
+int ShowBox(wxWindow* parent, const wxString& text, const wxString& caption, Buttons buttons, Icon icon);
+// Whether a window manager runs to draw title bars; without one no caption is seen.
+bool TitleBarsDrawn();
 
 // The peers of the other kinds of window, for CreatePeer.
 std::unique_ptr<WxPeer> MakeTopLevelPeer(Window& w);

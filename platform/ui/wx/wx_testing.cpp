@@ -10,6 +10,17 @@ namespace platform::ui::wxtest {
 using wxbackend::PeerOf;
 using wxbackend::WxPeer;
 
+namespace {
+// A top-level window on the screen, with the frame a window manager drew around it.
+Rect OuterRect(wxWindow* top) {
+    GdkWindow* window = top ? gtk_widget_get_window(top->GetHandle()) : nullptr;
+    if (!window) return {};
+    GdkRectangle r{};
+    gdk_window_get_frame_extents(window, &r);
+    return Rect::FromSize(r.x, r.y, r.width, r.height);
+}
+}  // namespace
+
 std::string NativeText(const Window& w) {
     WxPeer* p = PeerOf(&w);
     wxWindow* n = p ? p->native() : nullptr;
@@ -92,9 +103,56 @@ std::vector<ShownBox> ShownBoxes() {
         if (!d || !d->IsShown() || !d->IsModal()) continue;
         wxClientDC dc(d);
         dc.SetFont(bold);
-        boxes.push_back({std::string(d->GetTitle().utf8_str()), d->GetSize().x, dc.GetTextExtent(d->GetTitle()).x});
+        ShownBox box;
+        box.caption = std::string(d->GetTitle().utf8_str());
+        box.width = d->GetSize().x;
+        box.captionWidth = dc.GetTextExtent(d->GetTitle()).x;
+        box.outer = OuterRect(d);
+        if (wxWindow* parent = d->GetParent()) box.owner = OuterRect(wxGetTopLevelParent(parent));
+        for (wxWindow* child : d->GetChildren()) {
+            auto* label = dynamic_cast<wxStaticText*>(child);
+            if (label && label->GetLabel() == d->GetTitle()) box.captionInside = true;
+        }
+        boxes.push_back(box);
     }
     return boxes;
+}
+
+bool DismissShownBox() {
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+        auto* d = dynamic_cast<wxDialog*>(*it);
+        if (!d || !d->IsShown() || !d->IsModal()) continue;
+        const int escape = d->GetEscapeId();
+        d->EndModal(escape == wxID_ANY || escape == wxID_NONE ? wxID_CANCEL : escape);
+        return true;
+    }
+    return false;
+}
+
+bool TitleBarsShown() { return wxbackend::TitleBarsDrawn(); }
+
+namespace {
+wxFrame* HelpFrame() {
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* f = dynamic_cast<wxFrame*>(w);
+        if (f && !f->IsBeingDeleted() && f->GetTitle() == "Help" && f->IsShown()) return f;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool HelpWindowShown() { return HelpFrame() != nullptr; }
+
+bool AskHelpWindowToClose() {
+    wxFrame* f = HelpFrame();
+    GdkWindow* window = f ? gtk_widget_get_window(f->GetHandle()) : nullptr;
+    if (!window) return false;
+    GdkEvent* e = gdk_event_new(GDK_DELETE);
+    e->any.window = GDK_WINDOW(g_object_ref(window));
+    e->any.send_event = TRUE;
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+    return true;
 }
 
 }  // namespace platform::ui::wxtest

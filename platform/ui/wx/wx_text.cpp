@@ -58,8 +58,7 @@ void RefuseCharacter(wxWindow* w, char32_t c) {
     // After the text event: a modal box inside the toolkit's own handler would
     // run while the control is still changing.
     wxTheApp->CallAfter([top, text] {
-        wxMessageDialog box(top, text, "Character not available", wxOK | wxICON_WARNING);
-        box.ShowModal();
+        (void)ShowBox(top, text, "Character not available", Buttons::Ok, Icon::Exclamation);
     });
 }
 

@@ -1,0 +1,73 @@
+# Shared by the Xvfb scripts that drive Quorview with xdotool: sourced, never run.
+# The script's own name is $0; it is run again inside the virtual server with
+# --inside QUORVIEW WORK DATA.
+
+# Outside: checks the tools, runs the script inside a fresh virtual server
+# (once more when another test took the display number at the same moment)
+# and exits with its verdict. Usage: xvfb_run_inside XVFB_RUN QUORVIEW DATA_DIR LIMIT_S
+xvfb_run_inside() {
+  local xvfb_run=$1 quorview data limit=$4 status attempt tool
+  quorview=$(realpath "$2") data=$(realpath "$3")
+  for tool in xdotool openbox; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+  done
+  xvfb_work=$(mktemp -d)
+  trap 'rm -rf "$xvfb_work"' EXIT
+  for attempt in 1 2; do
+    status=0
+    timeout "$limit" "$xvfb_run" -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$quorview" "$xvfb_work" "$data" \
+      2>"$xvfb_work/xvfb.txt" || status=$?
+    grep -v -i "dconf\|openbox-message" "$xvfb_work/xvfb.txt" >&2 || true
+    grep -q "Xvfb failed to start" "$xvfb_work/xvfb.txt" || break
+  done
+  [ "$status" -eq 0 ] || { echo "the run ended with status $status"; exit 1; }
+  exit 0
+}
+
+# Inside: what a run needs. Each script defines fail; $pid is the program.
+xvfb_inside_environment() {
+  export XDG_CONFIG_HOME="$1/config"
+  export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1  # no session bus under the virtual server
+}
+
+# Waits for a window that xdotool search finds with the given arguments.
+wait_for() {
+  local what=$1 i
+  shift
+  for i in $(seq 1 1200); do
+    xdotool search "$@" >/dev/null 2>&1 && return 0
+    kill -0 "$pid" 2>/dev/null || fail "Quorview ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "waited for $what"
+}
+
+# How many visible windows the program shows; how many carry a caption.
+visible() { xdotool search --onlyvisible --class Quorview 2>/dev/null | wc -l; }
+shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+
+# Bar item at x (the bar at $BAR_Y), then one key of its popup.
+menu() {
+  local x=$1 key=$2 try i
+  for try in $(seq 1 12); do
+    xdotool mousemove "$x" "$BAR_Y" click 1
+    for i in $(seq 1 100); do
+      [ "$(visible)" -ge 2 ] && break 2
+      sleep 0.1
+    done
+  done
+  xdotool key "$key"
+}
+
+# A window manager for the rest of the run: sets $wm and $BAR_Y (below its title bar).
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  BAR_Y=31
+  sleep 1
+}
+stop_openbox() {
+  if [ -n "${wm:-}" ]; then kill "$wm"; wait "$wm" 2>/dev/null || true; fi
+  wm=
+  BAR_Y=13
+}
