@@ -29,6 +29,24 @@ int NativeRowHeight(wxWindow* native) {
     return native->GetCharHeight() + 8;
 }
 
+// Typed or pasted text goes in upper-cased where it was going, and the caret
+// ends after it. The toolkit's own upper-casing inserted the text itself and
+// left the caret where it was, so each key went in front of the last.
+extern "C" void InsertUpperCase(GtkEditable* editable, const gchar* text, gint length, gint* position, gpointer) {
+    gchar* upper = g_utf8_strup(text, length);
+    g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(InsertUpperCase), nullptr);
+    gtk_editable_insert_text(editable, upper, -1, position);
+    g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(InsertUpperCase), nullptr);
+    g_signal_stop_emission_by_name(editable, "insert-text");
+    g_free(upper);
+}
+
+void ForceUpper(wxTextCtrl& t) {
+    GtkWidget* w = t.GetHandle();
+    if (w && GTK_IS_ENTRY(w)) g_signal_connect(w, "insert-text", G_CALLBACK(InsertUpperCase), nullptr);
+    else t.ForceUpper();  // a multi-line edit
+}
+
 // The toolkit's list, told when its selection was set behind its back: it
 // compares each change with the selection it last reported.
 class SelectionList final : public wxListBox {
@@ -82,7 +100,7 @@ public:
                 if (cs & ctl::kReadOnly) style |= wxTE_READONLY;
                 if (cs & ctl::kPassword) style |= wxTE_PASSWORD;
                 auto* t = new wxTextCtrl(parent, wxID_ANY, Text(c.text()), pos, size, style);
-                if (cs & ctl::kUpperCase) t->ForceUpper();
+                if (cs & ctl::kUpperCase) ForceUpper(*t);
                 t->Bind(wxEVT_TEXT, Guard<wxCommandEvent>([this, t](wxCommandEvent&) {
                     if (syncing_) return;
                     char32_t refused = 0;
