@@ -187,8 +187,11 @@ protected:
             };
         };
         steps_ = {
+            // A window manager gives the dialog the focus once it is up, and the toolkit
+            // then selects the field's text: a user types after that.
+            {"the dialog up", [] { return true; }, [edit, n = 0]() mutable { return wt::NativeFocused(*edit) || ++n > 15; }},
             {"a click into the field", [edit] { return wt::ClickAt(*edit, {4, edit->rect().height() / 2}); },
-             [edit, n = 0]() mutable { return wt::NativeFocused(*edit) || ++n > 10; }},
+             [n = 0]() mutable { return ++n > 3; }},
             {"z", key("z"), shows("Z", 1)},
             {"a", key("a"), shows("ZA", 2)},
             {"Left", [edit] { return wt::PressKey(*edit, wt::Key::Left); }, [edit] { return wt::NativeCaret(*edit) == 1; }},
@@ -220,7 +223,7 @@ protected:
         }
         Step& s = steps_[step_];
         // A click may come before the X server shows the dialog, or gives it the focus: it is given again.
-        if (waits_ % 12 == 0 && (waits_ == 0 || step_ == 0 || step_ == 7) && !s.act()) return Fail("the input");
+        if (waits_ % 12 == 0 && (waits_ == 0 || step_ == 1 || step_ == 8) && !s.act()) return Fail("the input");
         if (s.reached()) {
             ++step_;
             waits_ = 0;
