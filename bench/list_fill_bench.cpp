@@ -1,8 +1,10 @@
 // A list box of the real backend filled with the bundled city table's lines,
 // as "Add Cities from List" fills it on the WORLD view: line by line
 // (AddString) and in one call (AddStrings), each timed until the toolkit's
-// list holds the rows. Needs a display: run it under xvfb-run. Each
-// iteration empties the list first, untimed.
+// list holds the rows; then every row selected, by the user on the display
+// (timed until the model holds them) and by the program (until the toolkit
+// shows them). Needs a display: run it under xvfb-run. Each iteration empties
+// the list or its selection first, untimed.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/wx/testing.h"
 
 namespace {
 
@@ -105,8 +108,43 @@ void BM_FillInOneCall(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows.size());
 }
 
+// A click on the first row and Shift+End, as the toolkit makes them.
+void BM_SelectAllOnTheDisplay(benchmark::State& state) {
+    ListHost host;
+    ui::ListBox* list = Start(state, host);
+    if (!list) return;
+    list->AddStrings(Rows(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->SetSelIndex(-1);
+        state.ResumeTiming();
+        ui::wxtest::SelectNativeRange(*list, 0, list->count() - 1);
+        benchmark::DoNotOptimize(list->selected(list->count() - 1));
+    }
+    if (static_cast<int>(list->selIndexes().size()) != list->count()) state.SkipWithError("the model missed rows");
+    state.counters["rows"] = static_cast<double>(list->count());
+}
+
+void BM_SelectAllByTheProgram(benchmark::State& state) {
+    ListHost host;
+    ui::ListBox* list = Start(state, host);
+    if (!list) return;
+    list->AddStrings(Rows(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->SetSelIndex(-1);
+        state.ResumeTiming();
+        list->SetSelRange(0, list->count() - 1, true);
+    }
+    if (static_cast<int>(ui::wxtest::NativeSelectedRows(*list).size()) != list->count())
+        state.SkipWithError("the toolkit missed rows");
+    state.counters["rows"] = static_cast<double>(list->count());
+}
+
 // 20,000 rows, and the whole table (23,461 in the bundled data).
 BENCHMARK(BM_FillLineByLine)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillInOneCall)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllOnTheDisplay)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllByTheProgram)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
