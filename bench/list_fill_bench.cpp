@@ -108,43 +108,32 @@ void BM_FillInOneCall(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows.size());
 }
 
-// A click on the first row and Shift+End, as the toolkit makes them.
-void BM_SelectAllOnTheDisplay(benchmark::State& state) {
+// Every row selected: by the user on the display (a click on the first row
+// and Shift+End, as the toolkit makes them), timed until the model holds
+// them, or by the program, until the toolkit shows them.
+void BM_SelectAll(benchmark::State& state) {
     ListHost host;
     ui::ListBox* list = Start(state, host);
     if (!list) return;
+    const bool onTheDisplay = state.range(1) != 0;
     list->AddStrings(Rows(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state) {
         state.PauseTiming();
         list->SetSelIndex(-1);
         state.ResumeTiming();
-        ui::wxtest::SelectNativeRange(*list, 0, list->count() - 1);
-        benchmark::DoNotOptimize(list->selected(list->count() - 1));
+        if (onTheDisplay) ui::wxtest::SelectNativeRange(*list, 0, list->count() - 1);
+        else list->SetSelRange(0, list->count() - 1, true);
     }
-    if (static_cast<int>(list->selIndexes().size()) != list->count()) state.SkipWithError("the model missed rows");
-    state.counters["rows"] = static_cast<double>(list->count());
-}
-
-void BM_SelectAllByTheProgram(benchmark::State& state) {
-    ListHost host;
-    ui::ListBox* list = Start(state, host);
-    if (!list) return;
-    list->AddStrings(Rows(static_cast<std::size_t>(state.range(0))));
-    for (auto _ : state) {
-        state.PauseTiming();
-        list->SetSelIndex(-1);
-        state.ResumeTiming();
-        list->SetSelRange(0, list->count() - 1, true);
-    }
-    if (static_cast<int>(ui::wxtest::NativeSelectedRows(*list).size()) != list->count())
-        state.SkipWithError("the toolkit missed rows");
-    state.counters["rows"] = static_cast<double>(list->count());
+    const std::size_t all = static_cast<std::size_t>(list->count());
+    if (list->selIndexes().size() != all || ui::wxtest::NativeSelectedRows(*list).size() != all)
+        state.SkipWithError("rows were missed");
+    state.SetLabel(onTheDisplay ? "on the display" : "by the program");
+    state.counters["rows"] = static_cast<double>(all);
 }
 
 // 20,000 rows, and the whole table (23,461 in the bundled data).
 BENCHMARK(BM_FillLineByLine)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillInOneCall)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectAllOnTheDisplay)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectAllByTheProgram)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAll)->ArgsProduct({{20000, 1 << 30}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

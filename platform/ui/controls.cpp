@@ -100,8 +100,8 @@ void Edit::UserType(std::string_view typed) {
 void Edit::UserSetText(std::string_view text) { UserSetText(text, selEnd_); }
 
 void Edit::UserSetText(std::string_view text, std::size_t caret) {
-    // Setting the text back while the toolkit is still inserting put its caret
-    // before the typed character, so the next one went in front of it.
+    // Recorded only: the display shows it already, and setting it back while
+    // the toolkit is still inserting moves the toolkit's caret.
     selStart_ = selEnd_ = std::min(caret, text.size());
     RecordCaption(text);
     NotifyParent(NotifyCode::TextChanged);

@@ -39,17 +39,21 @@ protected:
         SetMapPaneMaker(nullptr);  // the real map pane
     }
     ~DialogControls() override { SetMapPaneMaker(nullptr); }
+
+    // The main frame on the WORLD view: its map pane.
+    childMap* WorldPane() {
+        myFrame* frame = Start();
+        if (!frame) return nullptr;
+        frame->OpenView("WORLD");
+        return frame->layout() ? frame->layout()->mapPane() : nullptr;
+    }
 };
 
 // Right-click > "Add Cities from List" on WORLD offers the bundled table's
 // cities (23,461 rows) in the pane's dialog, all but Longyearbyen at 78 N,
 // above the view's 75 N; the display gets each row once.
 TEST_F(DialogControls, TheWorldCityListTakesTheWholeTableInOnePass) {
-    myFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    frame->OpenView("WORLD");
-    ASSERT_NE(frame->layout(), nullptr);
-    childMap* pane = frame->layout()->mapPane();
+    childMap* pane = WorldPane();
     ASSERT_NE(pane, nullptr);
 
     int rows = -1;
@@ -97,11 +101,7 @@ TEST_F(DialogControls, ThePlaceListsHandBackEveryRowSelectedOnTheDisplay) {
         {"aRangeOfCities", true, 100, 5099},
         {"everyPlant", false, 0, -1},
     };
-    myFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    frame->OpenView("WORLD");
-    ASSERT_NE(frame->layout(), nullptr);
-    childMap* pane = frame->layout()->mapPane();
+    childMap* pane = WorldPane();
     ASSERT_NE(pane, nullptr);
     const auto cities = ReadCitiesInView();
     const auto plants = ReadPlantsInView();
