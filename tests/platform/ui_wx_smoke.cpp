@@ -191,7 +191,7 @@ protected:
             // then selects the field's text: a user types after that.
             {"the dialog up", [] { return true; }, [edit, n = 0]() mutable { return wt::NativeFocused(*edit) || ++n > 15; }},
             {"a click into the field", [edit] { return wt::ClickAt(*edit, {4, edit->rect().height() / 2}); },
-             [n = 0]() mutable { return ++n > 3; }},
+             [n = 0]() mutable { return ++n > 3; }, true},
             {"z", key("z"), shows("Z", 1)},
             {"a", key("a"), shows("ZA", 2)},
             {"Left", [edit] { return wt::PressKey(*edit, wt::Key::Left); }, [edit] { return wt::NativeCaret(*edit) == 1; }},
@@ -199,7 +199,7 @@ protected:
             {"n", key("n"), shows("ZQNA", 3)},
             {"7", key("7"), shows("ZQN7A", 4)},
             {"a click on the first row", [list] { return wt::ClickAt(*list, {20, std::max(wt::NativeRowPitch(*list), 2) / 2}); },
-             rowsSelected(0, 0)},
+             rowsSelected(0, 0), true},
             {"Shift+End", [list] {
                  list->SetFocus();  // the click gives it where a window manager gives the dialog the focus
                  return wt::PressKey(*list, wt::Key::End, true);
@@ -222,8 +222,7 @@ protected:
             return;
         }
         Step& s = steps_[step_];
-        // A click may come before the X server shows the dialog, or gives it the focus: it is given again.
-        if (waits_ % 12 == 0 && (waits_ == 0 || step_ == 1 || step_ == 8) && !s.act()) return Fail("the input");
+        if ((waits_ == 0 || (s.again && waits_ % 12 == 0)) && !s.act()) return Fail("the input");
         if (s.reached()) {
             ++step_;
             waits_ = 0;
@@ -236,6 +235,7 @@ private:
     struct Step {
         const char* name;
         std::function<bool()> act, reached;
+        bool again = false;  // a click may come before the X server shows the dialog: it is given again
     };
     void Fail(const char* what) {
         ++gControlFaults;
