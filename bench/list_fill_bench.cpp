@@ -1,8 +1,10 @@
 // A list box of the real backend filled with the bundled city table's lines,
 // as "Add Cities from List" fills it on the WORLD view: line by line
 // (AddString) and in one call (AddStrings), each timed until the toolkit's
-// list holds the rows. Needs a display: run it under xvfb-run. Each
-// iteration empties the list first, untimed.
+// list holds the rows; then every row selected, by the user on the display
+// (timed until the model holds them) and by the program (until the toolkit
+// shows them). Needs a display: run it under xvfb-run. Each iteration empties
+// the list or its selection first, untimed.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/wx/testing.h"
 
 namespace {
 
@@ -105,8 +108,32 @@ void BM_FillInOneCall(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows.size());
 }
 
+// Every row selected: by the user on the display (a click on the first row
+// and Shift+End, as the toolkit makes them), timed until the model holds
+// them, or by the program, until the toolkit shows them.
+void BM_SelectAll(benchmark::State& state) {
+    ListHost host;
+    ui::ListBox* list = Start(state, host);
+    if (!list) return;
+    const bool onTheDisplay = state.range(1) != 0;
+    list->AddStrings(Rows(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->SetSelIndex(-1);
+        state.ResumeTiming();
+        if (onTheDisplay) ui::wxtest::SelectNativeRange(*list, 0, list->count() - 1);
+        else list->SetSelRange(0, list->count() - 1, true);
+    }
+    const std::size_t all = static_cast<std::size_t>(list->count());
+    if (list->selIndexes().size() != all || ui::wxtest::NativeSelectedRows(*list).size() != all)
+        state.SkipWithError("rows were missed");
+    state.SetLabel(onTheDisplay ? "on the display" : "by the program");
+    state.counters["rows"] = static_cast<double>(all);
+}
+
 // 20,000 rows, and the whole table (23,461 in the bundled data).
 BENCHMARK(BM_FillLineByLine)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillInOneCall)->Arg(20000)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAll)->ArgsProduct({{20000, 1 << 30}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

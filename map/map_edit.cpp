@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/config.h"
@@ -85,6 +86,30 @@ bool AddPlaceLine(OwnedStringList* lines, const std::string& line) {
     AppendStringNode(&head, line);
     lines->reset(head);
     return true;
+}
+
+// Many lines as AddPlaceLine adds them one by one, in one pass: a repeat is
+// found among the lines' cores, and each new line goes on at the tail. One by
+// one, each line walked the whole file twice: half a minute for a view's every city.
+bool AddPlaceLines(OwnedStringList* lines, const std::vector<std::string>& add) {
+    std::unordered_set<std::string> cores;
+    StringListNode* head = lines->release();
+    StringListNode* tail = nullptr;
+    for (StringListNode* n = head; n; n = n->next) {
+        cores.insert(LineCore(n->text));
+        tail = n;
+    }
+    bool added = false;
+    for (const std::string& line : add) {
+        const std::string core = LineCore(line);
+        if (!core.empty() && !cores.insert(core).second) continue;
+        StringListNode** end = tail ? &tail->next : &head;
+        AppendStringNode(end, line);
+        tail = *end;
+        added = true;
+    }
+    lines->reset(head);
+    return added;
 }
 
 void RemoveLine(OwnedStringList* lines, StringListNode* node) {
@@ -603,9 +628,11 @@ void childMap::AddCitiesFromList() {
     OwnedStringList lines;
     if (!ReadAnnotationLines(gCityFile, &lines)) return;
     if (!lines) AppendLines(&lines, kCityHeader, std::size(kCityHeader));
+    std::vector<std::string> add;
     for (int i : chosen)
         if (i >= 0 && i < static_cast<int>(offered.size()))
-            (void)AddPlaceLine(&lines, PlaceLine(offered[i]->latitude, offered[i]->longitude, offered[i]->name));
+            add.push_back(PlaceLine(offered[i]->latitude, offered[i]->longitude, offered[i]->name));
+    (void)AddPlaceLines(&lines, add);
     if (!WriteStringList(lines.get(), gCityFile)) return;
     JoinCityFile();
     DrawOverlayFiles(nullptr, &gSymbolFiles, &gTextFiles);
@@ -641,12 +668,11 @@ void childMap::AddPlantsFromList() {
     if (!PaneSeams().ChoosePlants(*this, offered, chosen) || chosen.empty()) return;
     OwnedStringList lines;
     if (!ReadAnnotationLines(gPlantFile, &lines)) return;
-    bool added = false;
+    std::vector<std::string> add;
     for (int i : chosen)
         if (i >= 0 && i < static_cast<int>(offered.size()))
-            added |= AddPlaceLine(&lines, PlantLine(offered[i]->latitude, offered[i]->longitude, offered[i]->name,
-                                                    offered[i]->operating));
-    if (added && !WriteStringList(lines.get(), gPlantFile)) return;
+            add.push_back(PlantLine(offered[i]->latitude, offered[i]->longitude, offered[i]->name, offered[i]->operating));
+    if (AddPlaceLines(&lines, add) && !WriteStringList(lines.get(), gPlantFile)) return;
     Repeat();
 }
 

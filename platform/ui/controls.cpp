@@ -100,9 +100,10 @@ void Edit::UserType(std::string_view typed) {
 void Edit::UserSetText(std::string_view text) { UserSetText(text, selEnd_); }
 
 void Edit::UserSetText(std::string_view text, std::size_t caret) {
-    // Before the caption: its change shows the model's caret on the display.
+    // Recorded only: the display shows it already, and setting it back while
+    // the toolkit is still inserting moves the toolkit's caret.
     selStart_ = selEnd_ = std::min(caret, text.size());
-    SetCaption(text);
+    RecordCaption(text);
     NotifyParent(NotifyCode::TextChanged);
 }
 
@@ -186,6 +187,15 @@ void ListBox::SetSel(int index, bool on) {
     Changed();
 }
 
+void ListBox::SetSelRange(int first, int last, bool on) {
+    if (!(controlStyle() & ctl::kMultiSelect)) return;
+    first = std::max(first, 0);
+    last = std::min(last, count() - 1);
+    if (first > last) return;
+    for (int i = first; i <= last; ++i) lines_[static_cast<std::size_t>(i)].selected = on;
+    Changed();
+}
+
 std::vector<int> ListBox::selIndexes() const {
     std::vector<int> out;
     for (int i = 0; i < count(); ++i) {
@@ -208,6 +218,28 @@ void ListBox::UserClick(int index) {
 
 void ListBox::UserDoubleClick(int index) {
     UserClick(index);
+    UserActivate();
+}
+
+void ListBox::UserSelect(const std::vector<int>& rows) {
+    if (!enabled()) return;
+    const bool multi = controlStyle() & ctl::kMultiSelect;
+    bool changed = false;
+    std::size_t next = 0;
+    for (int i = 0; i < count(); ++i) {
+        while (next < rows.size() && rows[next] < i) ++next;
+        // A single-selection list keeps the first row it is given.
+        const bool on = next < rows.size() && rows[next] == i && (multi || next == 0);
+        Line& line = lines_[static_cast<std::size_t>(i)];
+        if (line.selected != on) {
+            line.selected = on;
+            changed = true;
+        }
+    }
+    if (changed) NotifyParent(NotifyCode::SelectionChanged);
+}
+
+void ListBox::UserActivate() {
     if (controlStyle() & ctl::kNotify || kind() == ControlKind::ComboBox) NotifyParent(NotifyCode::DoubleClicked);
 }
 

@@ -111,7 +111,8 @@ public:
     // The user replaces the selection with typed text (upper-cased for kUpperCase).
     void UserType(std::string_view typed);
     // The user's whole new text, as the backend reports it; the caret stays
-    // where it was, or goes where the backend says it is now.
+    // where it was, or goes where the backend says it is now. Recorded, not
+    // shown again: the display already shows it.
     void UserSetText(std::string_view text);
     void UserSetText(std::string_view text, std::size_t caret);
 
@@ -143,6 +144,8 @@ public:
     // Multiple selection (kMultiSelect).
     bool selected(int index) const;
     void SetSel(int index, bool on);
+    // Rows first to last, both included, in one change however many.
+    void SetSelRange(int first, int last, bool on);
     std::vector<int> selIndexes() const;
 
     int topIndex() const { return top_; }
@@ -154,6 +157,12 @@ public:
     // The user clicks a line: selects it (toggles it with kMultiSelect).
     void UserClick(int index);
     void UserDoubleClick(int index);
+    // The selection the display shows now, rows ascending, however the user
+    // made it (a click, Shift+End, select-all): recorded in one pass and not
+    // shown again; the parent hears once, if it changed.
+    void UserSelect(const std::vector<int>& rows);
+    // A double click on a line the display has already selected.
+    void UserActivate();
 
 private:
     struct Line {

@@ -159,6 +159,8 @@ public:
     static void Deliver(const Message& m);
 
 protected:
+    // The caption the display already shows (the user typed it): kept without showing it again.
+    void RecordCaption(std::string_view text) { caption_ = std::string(text); }
     // Base: creates the children that are not yet created.
     virtual void SetupWindow();
     virtual void Paint(BackBuffer& buffer, const Rect& damaged);

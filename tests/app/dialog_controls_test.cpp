@@ -10,6 +10,7 @@
 #include "app/adjusters.h"
 #include "app/catalogue_editor.h"
 #include "app/city_dialogs.h"
+#include "core/places.h"
 #include "app/display_dialogs.h"
 #include "app/event_sizes_dialog.h"
 #include "app/layout.h"
@@ -38,17 +39,21 @@ protected:
         SetMapPaneMaker(nullptr);  // the real map pane
     }
     ~DialogControls() override { SetMapPaneMaker(nullptr); }
+
+    // The main frame on the WORLD view: its map pane.
+    childMap* WorldPane() {
+        myFrame* frame = Start();
+        if (!frame) return nullptr;
+        frame->OpenView("WORLD");
+        return frame->layout() ? frame->layout()->mapPane() : nullptr;
+    }
 };
 
 // Right-click > "Add Cities from List" on WORLD offers the bundled table's
 // cities (23,461 rows) in the pane's dialog, all but Longyearbyen at 78 N,
 // above the view's 75 N; the display gets each row once.
 TEST_F(DialogControls, TheWorldCityListTakesTheWholeTableInOnePass) {
-    myFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    frame->OpenView("WORLD");
-    ASSERT_NE(frame->layout(), nullptr);
-    childMap* pane = frame->layout()->mapPane();
+    childMap* pane = WorldPane();
     ASSERT_NE(pane, nullptr);
 
     int rows = -1;
@@ -78,6 +83,63 @@ TEST_F(DialogControls, TheWorldCityListTakesTheWholeTableInOnePass) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(written, 23460u) << "each row once";
     EXPECT_LE(calls, 23460u);
+}
+
+// The place lists of the WORLD view with the whole bundled tables, run by
+// the pane as its commands run them: what the user selects on the display in
+// one stroke (a click on the first row and Shift+End, or a click and a
+// Shift+click) is what OK hands back, every row of it, and the display is
+// never asked to set the selection back. Row by row, every city took minutes
+// and OK then handed back two.
+TEST_F(DialogControls, ThePlaceListsHandBackEveryRowSelectedOnTheDisplay) {
+    struct Case {
+        const char* name;
+        bool cities;
+        int first, last;  // -1: the last row
+    } cases[] = {
+        {"everyCity", true, 0, -1},
+        {"aRangeOfCities", true, 100, 5099},
+        {"everyPlant", false, 0, -1},
+    };
+    childMap* pane = WorldPane();
+    ASSERT_NE(pane, nullptr);
+    const auto cities = ReadCitiesInView();
+    const auto plants = ReadPlantsInView();
+    ASSERT_EQ(cities.size(), 23460u);
+    ASSERT_GT(plants.size(), 100u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t selectionCalls = 99;
+        ui::Window* owner = nullptr;
+        hl::ScriptDialog(kPlacesFromListTemplate, [&](ui::Dialog& d) {
+            owner = d.parent();
+            auto* list = d.Item<ui::ListBox>(1046);
+            EXPECT_TRUE(hl::SelectNativeRows(*list, c.first, c.first));
+            EXPECT_TRUE(hl::SelectNativeRows(*list, c.first, c.last < 0 ? list->count() - 1 : c.last));
+            selectionCalls = hl::NativeListOf(*list)->selectionCalls;
+            return ui::IdOk;
+        });
+        std::vector<int> chosen;
+        bool ok = false;
+        std::size_t offered = 0;
+        if (c.cities) {
+            std::vector<const CityRecord*> records;
+            for (const auto& r : cities) records.push_back(r.get());
+            offered = records.size();
+            ok = PaneSeams().ChooseCities(*pane, records, chosen);
+        } else {
+            std::vector<const PlaceRecord*> records;
+            for (const auto& r : plants) records.push_back(r.get());
+            offered = records.size();
+            ok = PaneSeams().ChoosePlants(*pane, records, chosen);
+        }
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(owner, pane);
+        EXPECT_EQ(selectionCalls, 0u);
+        std::vector<int> want;
+        for (int i = c.first; i <= (c.last < 0 ? static_cast<int>(offered) - 1 : c.last); ++i) want.push_back(i);
+        EXPECT_EQ(chosen, want);
+    }
 }
 
 // Every button, check box and radio button of every dialog of the program,

@@ -134,6 +134,105 @@ TEST(ListFill, EditsKeepTheDisplayInStep) {
     }
 }
 
+// ---- a list's selection
+
+// Counts what its list tells it.
+class SelectionDialog : public ui::Dialog {
+public:
+    explicit SelectionDialog(ui::Window* parent) : Dialog(parent, kListTemplate) {}
+    KESTRUNE_RESPONSE_TABLE(SelectionDialog);
+    void EvSelection(ui::Notification&) { ++heard; }
+    int heard = 0;
+};
+
+const ui::ResponseTable& SelectionDialog::Table() {
+    using R = ui::ResponseTableOf<SelectionDialog, ui::Dialog>;
+    static const ui::ResponseTable table = R::Build({R::Notify(kList, ui::NotifyCode::SelectionChanged, &SelectionDialog::EvSelection)});
+    return table;
+}
+
+// A selection of any size crosses between the display and the model in one
+// pass. What the user selects on the display (a click on a row, then a
+// select-all, Shift+End or a Shift+click) is the model's at once, is told to
+// the dialog once and is never set back on the display; what the program
+// selects reaches the display in one call, and so does clearing it. Taken row
+// by row, each row made the toolkit read its whole selection again: minutes
+// for the city list, which then held two of the rows shown selected.
+TEST(ListSelection, AnySizeCrossesInOneCallEachWay) {
+    enum class From { Display, Program };
+    struct Case {
+        const char* name;
+        std::uint32_t style;
+        From from;
+        int first, last;
+        std::vector<int> (*want)(int first, int last);
+    } cases[] = {
+        {"selectAllOnTheDisplay", ui::ctl::kMultiSelect, From::Display, 0, 19999, nullptr},
+        {"shiftEndOnTheDisplay", ui::ctl::kMultiSelect, From::Display, 3, 19999, nullptr},
+        {"rangeOnTheDisplay", ui::ctl::kMultiSelect, From::Display, 500, 1499, nullptr},
+        {"oneRowOfASingleList", 0, From::Display, 7, 19999, [](int first, int) { return std::vector<int>{first}; }},
+        {"selectAllByTheProgram", ui::ctl::kMultiSelect, From::Program, 0, 19999, nullptr},
+        {"rangeByTheProgram", ui::ctl::kMultiSelect, From::Program, 500, 1499, nullptr},
+    };
+    const std::vector<std::string> lines = Lines(20000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hl::Reset();
+        RegisterList(c.style | ui::ctl::kVScroll);
+        ui::Frame frame(nullptr, "frame");
+        ASSERT_TRUE(frame.Create());
+        SelectionDialog d(&frame);
+        ASSERT_TRUE(d.Create());
+        auto* list = d.Item<ui::ListBox>(kList);
+        list->AddStrings(lines);
+        const hl::NativeList* shown = hl::NativeListOf(*list);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(hl::SelectNativeRows(*list, c.first, c.first));  // the click on the first row
+        EXPECT_EQ(list->selIndexes(), std::vector<int>{c.first});
+        const std::size_t calls = shown->selectionCalls;
+        const int heard = d.heard;
+
+        if (c.from == From::Display) ASSERT_TRUE(hl::SelectNativeRows(*list, c.first, c.last));
+        else list->SetSelRange(c.first, c.last, true);
+        std::vector<int> want;
+        if (c.want) want = c.want(c.first, c.last);
+        else
+            for (int i = c.first; i <= c.last; ++i) want.push_back(i);
+        EXPECT_EQ(list->selIndexes(), want) << "the model holds what the display shows";
+        EXPECT_EQ(shown->selected, want);
+        EXPECT_EQ(shown->selectionCalls - calls, c.from == From::Display ? 0u : 1u);
+        const bool changed = want != std::vector<int>{c.first};
+        EXPECT_EQ(d.heard - heard, c.from == From::Display && changed ? 1 : 0);
+
+        list->SetSelIndex(-1);
+        EXPECT_TRUE(shown->selected.empty());
+        EXPECT_EQ(shown->selectionCalls - calls, c.from == From::Display ? 1u : 2u);
+        EXPECT_EQ(shown->faults, 0u);
+    }
+}
+
+// Rows that go in or out before selected rows leave the display's selection
+// on the same lines, as the model's; a display's rows outside the list are none.
+TEST(ListSelection, StaysOnItsLinesThroughEdits) {
+    hl::Reset();
+    RegisterList(ui::ctl::kMultiSelect);
+    ui::Dialog d(nullptr, kListTemplate);
+    ASSERT_TRUE(d.Create());
+    auto* list = d.Item<ui::ListBox>(kList);
+    list->AddStrings({"a", "b", "c", "d"});
+    ASSERT_TRUE(hl::SelectNativeRows(*list, 2, 3));
+    list->InsertString("x", 0);
+    EXPECT_TRUE(list->DeleteString(1));
+    list->AddString("e");
+    const hl::NativeList* shown = hl::NativeListOf(*list);
+    EXPECT_EQ(list->selIndexes(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(shown->selected, list->selIndexes());
+    EXPECT_EQ(shown->selectionCalls, 0u);
+    EXPECT_FALSE(hl::SelectNativeRows(*list, 3, 5));
+    EXPECT_FALSE(hl::SelectNativeRows(*list, 2, 1));
+    EXPECT_EQ(list->selIndexes(), (std::vector<int>{2, 3}));
+}
+
 // ---- a control's command
 
 // The frame's menu commands carry the ids the dialog's boxes carry.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,133 @@ const ui::ResponseTable& AutoDialog::Table() {
         R::Notify(104, ui::NotifyCode::Spin, &AutoDialog::EvSpin),
     });
     return table;
+}
+
+// ---- typed keys and a list's selection, by real input through the X server
+
+constexpr int kKeysTemplate = 13;
+constexpr int kCodeEdit = 201, kCityList = 202;
+constexpr int kCityRows = 23461;  // the bundled city table's
+
+// The city list's size and an upper-case code field, given real clicks and
+// keys one at a time: each key reads back in order, also in the middle of the
+// text with the caret after it; a click on the first row and Shift+End select
+// every row, and so does the toolkit's own range change; OK reads every row.
+class KeysDialog : public ui::Dialog {
+public:
+    explicit KeysDialog(ui::Window* parent) : Dialog(parent, kKeysTemplate) {}
+    int okRows = -1;  // what OK read
+    bool done = false;
+
+protected:
+    void SetupWindow() override {
+        Dialog::SetupWindow();
+        std::vector<std::string> rows;
+        for (int i = 0; i < kCityRows; ++i) rows.push_back("City " + std::to_string(i) + ", Country");
+        Item<ui::ListBox>(kCityList)->AddStrings(rows);
+        namespace wt = ui::wxtest;
+        auto* edit = Item<ui::Edit>(kCodeEdit);
+        auto* list = Item<ui::ListBox>(kCityList);
+        const auto key = [edit](const char* k) { return [edit, k] { return wt::TypeKeys(*edit, k); }; };
+        const auto shows = [edit](std::string want, long caret) {
+            return [edit, want, caret] {
+                return wt::NativeText(*edit) == want && wt::NativeCaret(*edit) == caret && edit->text() == want &&
+                       edit->selectionEnd() == static_cast<std::size_t>(caret);
+            };
+        };
+        const auto rowsSelected = [list](int first, int last) {
+            return [list, first, last] {
+                std::vector<int> want;
+                for (int i = first; i <= last; ++i) want.push_back(i);
+                return list->selIndexes() == want && wt::NativeSelectedRows(*list) == want;
+            };
+        };
+        steps_ = {
+            // A window manager gives the dialog the focus once it is up, and the toolkit
+            // then selects the field's text: a user types after that.
+            {"the dialog up", [] { return true; }, [edit, n = 0]() mutable { return wt::NativeFocused(*edit) || ++n > 15; }},
+            {"a click into the field", [edit] { return wt::ClickAt(*edit, {4, edit->rect().height() / 2}); },
+             [n = 0]() mutable { return ++n > 3; }, true},
+            {"z", key("z"), shows("Z", 1)},
+            {"a", key("a"), shows("ZA", 2)},
+            {"Left", [edit] { return wt::PressKey(*edit, wt::Key::Left); }, [edit] { return wt::NativeCaret(*edit) == 1; }},
+            {"q in the middle", key("q"), shows("ZQA", 2)},
+            {"n", key("n"), shows("ZQNA", 3)},
+            {"7", key("7"), shows("ZQN7A", 4)},
+            {"a click on the first row", [list] { return wt::ClickAt(*list, {20, std::max(wt::NativeRowPitch(*list), 2) / 2}); },
+             rowsSelected(0, 0), true},
+            {"Shift+End", [list] {
+                 list->SetFocus();  // the click gives it where a window manager gives the dialog the focus
+                 return wt::PressKey(*list, wt::Key::End, true);
+             }, rowsSelected(0, kCityRows - 1)},
+            {"the toolkit's range", [list] { return wt::SelectNativeRange(*list, 100, 5099); }, rowsSelected(100, 5099)},
+            {"the toolkit's select-all", [list] { return wt::SelectNativeRange(*list, 0, kCityRows - 1); },
+             rowsSelected(0, kCityRows - 1)},
+        };
+        SetTimer(1, 80);
+    }
+    void CmOk() override {
+        okRows = static_cast<int>(Item<ui::ListBox>(kCityList)->selIndexes().size());
+        Dialog::CmOk();
+    }
+    void EvTimer(int) override {
+        if (step_ == steps_.size()) {
+            KillTimer(1);
+            done = true;
+            if (!ui::wxtest::ClickNative(*Item<ui::Button>(ui::IdOk))) Fail("OK");
+            return;
+        }
+        Step& s = steps_[step_];
+        if ((waits_ == 0 || (s.again && waits_ % 12 == 0)) && !s.act()) return Fail("the input");
+        if (s.reached()) {
+            ++step_;
+            waits_ = 0;
+            return;
+        }
+        if (++waits_ > 60) Fail("no answer from the toolkit");
+    }
+
+private:
+    struct Step {
+        const char* name;
+        std::function<bool()> act, reached;
+        bool again = false;  // a click may come before the X server shows the dialog: it is given again
+    };
+    void Fail(const char* what) {
+        ++gControlFaults;
+        auto* edit = Item<ui::Edit>(kCodeEdit);
+        std::printf("keys and selection, %s: %s; the field shows \"%s\" (caret %ld), holds \"%s\" (caret %zu); the list "
+                    "shows %zu rows selected, holds %zu\n",
+                    step_ < steps_.size() ? steps_[step_].name : "OK", what, ui::wxtest::NativeText(*edit).c_str(),
+                    ui::wxtest::NativeCaret(*edit), edit->text().c_str(), edit->selectionEnd(),
+                    ui::wxtest::NativeSelectedRows(*Item<ui::ListBox>(kCityList)).size(),
+                    Item<ui::ListBox>(kCityList)->selIndexes().size());
+        KillTimer(1);
+        Item<ui::Button>(ui::IdCancel)->Click();
+    }
+    std::vector<Step> steps_;
+    std::size_t step_ = 0;
+    int waits_ = 0;
+};
+
+void RegisterKeysTemplate() {
+    ui::RegisterDialogTemplate({kKeysTemplate, "Cities and codes", "MS Sans Serif", 8, ui::Rect::FromSize(0, 0, 220, 198), 0, {
+        {ui::ControlKind::Edit, kCodeEdit, "", ui::ctl::kUpperCase, ui::Rect::FromSize(8, 8, 60, 12)},
+        {ui::ControlKind::ListBox, kCityList, "", ui::ctl::kMultiSelect | ui::ctl::kVScroll, ui::Rect::FromSize(8, 34, 204, 136)},
+        {ui::ControlKind::DefaultButton, ui::IdOk, "OK", 0, ui::Rect::FromSize(50, 176, 50, 14)},
+        {ui::ControlKind::Button, ui::IdCancel, "Cancel", 0, ui::Rect::FromSize(120, 176, 50, 14)},
+    }});
+}
+
+// Runs the dialog under the frame; a fault until it ran through and OK read every row.
+void CheckKeysAndSelection(ui::Window* frame) {
+    RegisterKeysTemplate();
+    KeysDialog dialog(frame);
+    const int result = dialog.Execute();
+    if (result != ui::IdOk || !dialog.done || dialog.okRows != kCityRows) {
+        ++gControlFaults;
+        std::printf("keys and selection: dialog %d, OK read %d rows of %d\n", result, dialog.okRows, kCityRows);
+    }
 }
 
 // ---- boxes over their owners, and the manual beside a modal dialog ----------------------
@@ -370,6 +498,7 @@ protected:
         if (gTicks == 4) {
             gInBox = true;
             CheckBoxesAndManual(*frame());
+            CheckKeysAndSelection(frame());
             gInBox = false;
         }
         if (gTicks == 5) {

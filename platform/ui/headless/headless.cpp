@@ -199,6 +199,19 @@ public:
     void ControlChanged() override {
         // As the real backend: a count that differs takes all rows again.
         if (auto* l = List(); l && static_cast<int>(S().lists[&window_].rows.size()) != l->count()) ListReset();
+        PushSelection();
+    }
+    // The display's own selection, reported as the real backend reports it.
+    bool UserSelects(int first, int last) {
+        auto* l = List();
+        if (!l) return false;
+        NativeList& n = S().lists[&window_];
+        if (first < 0 || first > last || last >= static_cast<int>(n.rows.size())) return false;
+        const bool multi = l->controlStyle() & ui::ctl::kMultiSelect;
+        n.selected.clear();
+        for (int i = first; i <= (multi ? last : first); ++i) n.selected.push_back(i);
+        l->UserSelect(n.selected);
+        return true;
     }
     void ListInserted(int first, int count) override {
         auto* l = List();
@@ -215,6 +228,9 @@ public:
         for (int i = first; i < first + count; ++i) rows.push_back(l->String(i));
         n.rows.insert(n.rows.begin() + first, rows.begin(), rows.end());
         n.rowsWritten += static_cast<std::size_t>(count);
+        // A display's selection stays on its rows as rows go in before them.
+        for (int& i : n.selected)
+            if (i >= first) i += count;
     }
     void ListDeleted(int index) override {
         auto* l = List();
@@ -228,6 +244,9 @@ public:
             return;
         }
         n.rows.erase(n.rows.begin() + index);
+        std::erase(n.selected, index);
+        for (int& i : n.selected)
+            if (i > index) --i;
     }
     void ListReset() override {
         auto* l = List();
@@ -237,10 +256,23 @@ public:
         n.rows.clear();
         for (int i = 0; i < l->count(); ++i) n.rows.push_back(l->String(i));
         n.rowsWritten += n.rows.size();
+        // New rows come unselected, as the real backend's do; the model's selection follows.
+        n.selected.clear();
+        PushSelection();
     }
 
 private:
     ui::ListBox* List() const { return dynamic_cast<ui::ListBox*>(&window_); }
+    // The model's selection, when it differs from the display's, in one call.
+    void PushSelection() {
+        auto* l = List();
+        if (!l) return;
+        NativeList& n = S().lists[&window_];
+        std::vector<int> want = l->selIndexes();
+        if (want == n.selected) return;
+        ++n.selectionCalls;
+        n.selected = std::move(want);
+    }
 
     // What a display does with a present: the rectangle's pixels go to the screen.
     void CopyToScreen(const ui::Rect& r) {
@@ -275,6 +307,11 @@ const NativeList* NativeListOf(const ui::Window& list) {
     return it == S().lists.end() ? nullptr : &it->second;
 }
 
+bool SelectNativeRows(ui::Window& list, int first, int last) {
+    auto* peer = dynamic_cast<HeadlessPeer*>(list.peer());
+    return peer && peer->UserSelects(first, last);
+}
+
 void Reset() {
     State& s = S();
     s.clock = ManualClock();
@@ -302,7 +339,7 @@ void Reset() {
     s.pollLimitMs = -1;
     ResetCommonDialogs();
     s.screenSaverHolders.clear();
-    for (auto& [w, n] : s.lists) n = NativeList{n.rows};
+    for (auto& [w, n] : s.lists) n = NativeList{n.rows, 0, 0, 0, n.selected, 0};
     SetClock(&s.clock);
     Processes() = {};
     platform::SetProcessStarter([](const std::vector<std::string>& args, std::string* why) {

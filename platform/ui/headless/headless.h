@@ -144,14 +144,23 @@ const gfx::Surface* ScreenImage(const ui::Window& w);
 // A list or combo box as the display shows it: its rows, and what the layer
 // asked of the display to get them there (counted since Reset or its peer's
 // making). faults counts calls that did not fit the rows shown.
+// selected holds the rows shown selected, ascending; selectionCalls counts
+// the times the layer set them.
 struct NativeList {
     std::vector<std::string> rows;
     std::size_t calls = 0;
     std::size_t rowsWritten = 0;
     std::size_t faults = 0;
+    std::vector<int> selected;
+    std::size_t selectionCalls = 0;
 };
 // Null for a window that is no list or has no peer.
 const NativeList* NativeListOf(const ui::Window& list);
+// The user selects rows first to last on the display (a click on the first,
+// then Shift+End or a Shift+click on the last; the whole list is a
+// select-all), and the display reports it as the real one does. False when
+// the window is no list with a peer or the rows are not in it.
+bool SelectNativeRows(ui::Window& list, int first, int last);
 
 // Processes are never started: each StartProcess is recorded and succeeds,
 // unless its program was scripted to fail (after Reset).

@@ -20,6 +20,26 @@ bool ClickNative(Window& control);
 // A click on the up (delta > 0) or down arrow of an up-down's or a date-time
 // picker's native spin button, as the toolkit takes it; false without one.
 bool ClickNativeSpin(Window& control, int delta);
+// Real input through the X server, as a user gives it: a click at a point
+// of a shown control (its client coordinates), a named key with or without
+// Shift, and text typed one key at a time (ASCII letters, digits, blanks).
+// Each returns once the server has the input; the toolkit reads it as its
+// loop runs on. False when the control shows nothing.
+enum class Key { Left, Right, Home, End };
+bool ClickAt(Window& control, Point p);
+bool PressKey(Window& control, Key key, bool shift = false);
+bool TypeKeys(Window& control, std::string_view ascii);
+// Whether the control has the toolkit's keyboard focus.
+bool NativeFocused(const Window& control);
+// An edit's caret as the toolkit has it; -1 for no edit.
+long NativeCaret(const Window& edit);
+// The rows a list box shows selected, ascending, and the pixel height of its rows.
+std::vector<int> NativeSelectedRows(const Window& list);
+int NativeRowPitch(const Window& list);
+// Selects rows first to last of a multiple-selection list as the toolkit's
+// own Shift+End does (one change of its selection), then runs what the loop
+// would run next. False without such a list.
+bool SelectNativeRange(Window& list, int first, int last);
 // The whole rows a shown list box has room for, as the toolkit lays them out; -1 when it cannot tell.
 int NativeRowsPerPage(const Window& list);
 // Where the message that refuses a typed character goes (UTF-8), in place of

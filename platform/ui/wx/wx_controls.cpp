@@ -30,6 +30,32 @@ int NativeRowHeight(wxWindow* native) {
     return native->GetCharHeight() + 8;
 }
 
+// Typed or pasted text goes in upper-cased where it was going, and the caret
+// ends after it. The toolkit's own upper-casing inserted the text itself and
+// left the caret where it was, so each key went in front of the last.
+extern "C" void InsertUpperCase(GtkEditable* editable, const gchar* text, gint length, gint* position, gpointer) {
+    gchar* upper = g_utf8_strup(text, length);
+    g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(InsertUpperCase), nullptr);
+    gtk_editable_insert_text(editable, upper, -1, position);
+    g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(InsertUpperCase), nullptr);
+    g_signal_stop_emission_by_name(editable, "insert-text");
+    g_free(upper);
+}
+
+void ForceUpper(wxTextCtrl& t) {
+    GtkWidget* w = t.GetHandle();
+    if (w && GTK_IS_ENTRY(w)) g_signal_connect(w, "insert-text", G_CALLBACK(InsertUpperCase), nullptr);
+    else t.ForceUpper();  // a multi-line edit
+}
+
+// The toolkit's list, told when its selection was set behind its back: it
+// compares each change with the selection it last reported.
+class SelectionList final : public wxListBox {
+public:
+    using wxListBox::wxListBox;
+    void SelectionWasSet() { UpdateOldSelections(); }
+};
+
 // A native control showing the state of its control model.
 class ControlPeer final : public WxPeer {
 public:
@@ -75,27 +101,37 @@ public:
                 if (cs & ctl::kReadOnly) style |= wxTE_READONLY;
                 if (cs & ctl::kPassword) style |= wxTE_PASSWORD;
                 auto* t = new wxTextCtrl(parent, wxID_ANY, Text(c.text()), pos, size, style);
-                if (cs & ctl::kUpperCase) t->ForceUpper();
+                if (cs & ctl::kUpperCase) ForceUpper(*t);
                 t->Bind(wxEVT_TEXT, Guard<wxCommandEvent>([this, t](wxCommandEvent&) {
                     if (syncing_) return;
                     char32_t refused = 0;
                     const auto text = AnsiFromUser(t->GetValue(), refused);
                     if (!text) return Refuse(refused);
                     static_cast<Edit&>(control_).UserSetText(*text, static_cast<std::size_t>(t->GetInsertionPoint()));
+                    // The caret moves past what was typed only once the insertion is done.
+                    Later([this] { PullSelection(); });
                 }));
                 native_ = t;
                 break;
             }
             case ControlKind::ListBox: {
-                auto* l = new wxListBox(parent, wxID_ANY, pos, size, 0, nullptr,
-                                        (cs & ctl::kMultiSelect) ? wxLB_MULTIPLE : wxLB_SINGLE);
-                l->Bind(wxEVT_LISTBOX, Guard<wxCommandEvent>([this](wxCommandEvent& e) {
-                    const int i = e.GetSelection();
-                    if (!syncing_) Later([this, i] { static_cast<ListBox&>(control_).UserClick(i); });
+                auto* l = new SelectionList(parent, wxID_ANY, pos, size, 0, nullptr,
+                                            (cs & ctl::kMultiSelect) ? wxLB_MULTIPLE : wxLB_SINGLE);
+                // The event names one row of a change of any size: the model takes
+                // the whole selection as it is once the toolkit is done.
+                l->Bind(wxEVT_LISTBOX, Guard<wxCommandEvent>([this](wxCommandEvent&) {
+                    if (syncing_ || selectionQueued_) return;
+                    selectionQueued_ = true;
+                    Later([this] {
+                        selectionQueued_ = false;
+                        PullSelection();
+                    });
                 }));
-                l->Bind(wxEVT_LISTBOX_DCLICK, Guard<wxCommandEvent>([this](wxCommandEvent& e) {
-                    const int i = e.GetSelection();
-                    Later([this, i] { static_cast<ListBox&>(control_).UserDoubleClick(i); });
+                l->Bind(wxEVT_LISTBOX_DCLICK, Guard<wxCommandEvent>([this](wxCommandEvent&) {
+                    Later([this] {
+                        PullSelection();
+                        static_cast<ListBox&>(control_).UserActivate();
+                    });
                 }));
                 native_ = l;
                 break;
@@ -299,8 +335,13 @@ public:
     }
 
     Control& control() const { return control_; }
-    // Selections change without events: read them before a button acts.
+    // Selections change without events: read them before a button acts. A
+    // list's is recorded as the user's, and never shown again.
     void PullSelection() {
+        if (control_.kind() == ControlKind::ListBox) {
+            if (auto* list = dynamic_cast<wxListBox*>(native_)) static_cast<ListBox&>(control_).UserSelect(NativeSelection(*list));
+            return;
+        }
         if (control_.kind() != ControlKind::Edit) return;
         long from = 0, to = 0;
         static_cast<wxTextCtrl*>(native_)->GetSelection(&from, &to);
@@ -403,13 +444,8 @@ private:
                 // Rows follow the model by ListInserted and the rest; a count that
                 // differs (rows added before the native existed) takes them all.
                 if (static_cast<int>(Items()->GetCount()) != l.count()) SetAllRows();
-                if (auto* list = dynamic_cast<wxListBox*>(native_)) {
-                    for (int i = 0; i < l.count(); ++i) {
-                        if (list->IsSelected(i) != l.selected(i)) {
-                            if (l.selected(i)) list->SetSelection(i);
-                            else list->Deselect(i);
-                        }
-                    }
+                if (auto* list = dynamic_cast<SelectionList*>(native_)) {
+                    PushSelection(*list, l);
                     if (l.count() > 0) list->SetFirstItem(std::min(l.topIndex(), l.count() - 1));
                 } else if (auto* combo = dynamic_cast<wxComboBox*>(native_)) {
                     if (l.selIndex() >= 0) combo->SetSelection(l.selIndex());
@@ -445,12 +481,50 @@ private:
         syncing_ = false;
     }
 
+    // The rows the toolkit shows selected, ascending: one pass over the list.
+    static std::vector<int> NativeSelection(const wxListBox& list) {
+        if (!list.HasMultipleSelection()) {
+            const int i = list.GetSelection();
+            return i == wxNOT_FOUND ? std::vector<int>{} : std::vector<int>{i};
+        }
+        wxArrayInt rows;
+        list.GetSelections(rows);
+        return std::vector<int>(rows.begin(), rows.end());
+    }
+    // The model's selection, when it differs, in one change of the toolkit's:
+    // row by row, each row's change had the toolkit read its whole selection
+    // again, minutes for a list of cities all selected.
+    static void PushSelection(SelectionList& list, const ListBox& l) {
+        const std::vector<int> want = l.selIndexes();
+        if (NativeSelection(list) == want) return;
+        if (!list.HasMultipleSelection()) {
+            list.SetSelection(want.empty() ? wxNOT_FOUND : want.front());
+            return;
+        }
+        GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(list.m_treeview));
+        list.GTKDisableEvents();
+        gtk_tree_selection_unselect_all(selection);
+        for (std::size_t i = 0; i < want.size();) {
+            std::size_t j = i + 1;
+            while (j < want.size() && want[j] == want[j - 1] + 1) ++j;
+            GtkTreePath* from = gtk_tree_path_new_from_indices(want[i], -1);
+            GtkTreePath* to = gtk_tree_path_new_from_indices(want[j - 1], -1);
+            gtk_tree_selection_select_range(selection, from, to);
+            gtk_tree_path_free(from);
+            gtk_tree_path_free(to);
+            i = j;
+        }
+        list.GTKEnableEvents();
+        list.SelectionWasSet();
+    }
+
     Control& control_;
     wxWindow* native_ = nullptr;
     wxSpinButton* spin_ = nullptr;  // a date-time picker's
     bool syncing_ = false;
     int pending_ = 0;  // rows at the model's end the native list has not yet taken
     bool flushQueued_ = false;
+    bool selectionQueued_ = false;  // a list's selection waits to be read
 };
 
 void ControlPeer::PullSelections() {

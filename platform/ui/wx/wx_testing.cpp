@@ -2,6 +2,7 @@
 #include "platform/ui/wx/testing.h"
 
 #include <gtk/gtk.h>
+#include <wx/uiaction.h>
 
 #include "platform/ui/wx/wx_internal.h"
 
@@ -47,6 +48,95 @@ int NativeRowsPerPage(const Window& list) {
     gtk_tree_path_free(first);
     if (row.height <= 0) return -1;
     return static_cast<int>(gtk_adjustment_get_page_size(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)))) / row.height;
+}
+
+namespace {
+
+wxWindow* Shown(const Window& w) {
+    WxPeer* p = PeerOf(&w);
+    wxWindow* n = p ? p->native() : nullptr;
+    return n && n->IsShownOnScreen() ? n : nullptr;
+}
+
+}  // namespace
+
+bool ClickAt(Window& control, Point p) {
+    wxWindow* n = Shown(control);
+    if (!n) return false;
+    wxUIActionSimulator sim;
+    sim.MouseMove(n->ClientToScreen(wxPoint(p.x, p.y)));
+    sim.MouseClick();
+    return true;
+}
+
+bool PressKey(Window& control, Key key, bool shift) {
+    if (!Shown(control)) return false;
+    int code = WXK_END;
+    switch (key) {
+        case Key::Left: code = WXK_LEFT; break;
+        case Key::Right: code = WXK_RIGHT; break;
+        case Key::Home: code = WXK_HOME; break;
+        case Key::End: code = WXK_END; break;
+    }
+    wxUIActionSimulator sim;
+    return sim.Char(code, shift ? wxMOD_SHIFT : wxMOD_NONE);
+}
+
+bool TypeKeys(Window& control, std::string_view ascii) {
+    if (!Shown(control)) return false;
+    wxUIActionSimulator sim;
+    for (char c : ascii) {
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (!sim.Char(upper ? c - 'A' + 'a' : c, upper ? wxMOD_SHIFT : wxMOD_NONE)) return false;
+    }
+    return true;
+}
+
+bool NativeFocused(const Window& control) {
+    WxPeer* p = PeerOf(&control);
+    return p && p->native() && wxWindow::FindFocus() == p->native();
+}
+
+long NativeCaret(const Window& edit) {
+    WxPeer* p = PeerOf(&edit);
+    auto* t = p ? dynamic_cast<wxTextCtrl*>(p->native()) : nullptr;
+    return t ? t->GetInsertionPoint() : -1;
+}
+
+std::vector<int> NativeSelectedRows(const Window& list) {
+    WxPeer* p = PeerOf(&list);
+    auto* box = p ? dynamic_cast<wxListBox*>(p->native()) : nullptr;
+    if (!box) return {};
+    wxArrayInt rows;
+    box->GetSelections(rows);
+    return std::vector<int>(rows.begin(), rows.end());
+}
+
+int NativeRowPitch(const Window& list) {
+    WxPeer* p = PeerOf(&list);
+    auto* box = p ? dynamic_cast<wxListBox*>(p->native()) : nullptr;
+    if (!box || !box->m_treeview || box->GetCount() == 0) return -1;
+    GtkTreePath* first = gtk_tree_path_new_first();
+    GdkRectangle row{};
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(box->m_treeview), first, nullptr, &row);
+    gtk_tree_path_free(first);
+    return row.height > 0 ? row.height : -1;
+}
+
+bool SelectNativeRange(Window& list, int first, int last) {
+    WxPeer* p = PeerOf(&list);
+    auto* box = p ? dynamic_cast<wxListBox*>(p->native()) : nullptr;
+    if (!box || !box->HasMultipleSelection() || first < 0 || first > last || last >= static_cast<int>(box->GetCount()))
+        return false;
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(box->m_treeview));
+    GtkTreePath* from = gtk_tree_path_new_from_indices(first, -1);
+    GtkTreePath* to = gtk_tree_path_new_from_indices(last, -1);
+    gtk_tree_selection_unselect_all(selection);
+    gtk_tree_selection_select_range(selection, from, to);
+    gtk_tree_path_free(from);
+    gtk_tree_path_free(to);
+    wxTheApp->ProcessPendingEvents();
+    return true;
 }
 
 bool TypeNative(Window& control, std::string_view utf8) {
