@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/ui/headless/headless.h"
@@ -25,6 +26,9 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; 
 #endif
 
 int main(int argc, char** argv) {
+    // No test plays to a device: without one, SDL would probe every driver
+    // and leave their threads running at exit. A test that wants another sets its own.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!testsupport::SetTestLocale()) return 1;
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new HeadlessReset);
