@@ -68,6 +68,12 @@ bool ZombieChildLeft() {
     return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
 }
 
+// Whether any child of ours is left, running or ended.
+bool ChildLeft() {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
 // The screen saver's tool is started this way and its status never read: a
 // stand-in that ends at once is still reaped, not left defunct for the
 // program's life.
@@ -91,8 +97,8 @@ TEST(WatchedProcess, AProgramWhoseStatusNobodyReadsIsReapedToo) {
     ::setenv("PATH", kept.c_str(), 1);
     ASSERT_GE(fd, 0) << why;
     ::close(fd);
-    // It ran, and then nothing of it is left to reap; a bound, not a measure.
-    for (int i = 0; i < 1000 && (!std::filesystem::exists(ran) || ZombieChildLeft()); ++i) ::usleep(10000);
+    // It ran and ended, and then nothing of it is left to reap; a bound, not a measure.
+    for (int i = 0; i < 1000 && (!std::filesystem::exists(ran) || ChildLeft()); ++i) ::usleep(10000);
     EXPECT_TRUE(std::filesystem::exists(ran));
     EXPECT_FALSE(ZombieChildLeft());
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
