@@ -28,6 +28,7 @@ test_packages=(
   desktop-file-utils  # desktop-file-validate checks the desktop entries
   espeak-ng sox  # tools/sounds.py: the spoken alert announcements of data/; the tests check them with soxi
   pngcheck  # the tests check the sphere's frames with it
+  imagemagick  # import: the Xvfb test of the manual over a dialog compares a window's pixels
 )
 
 packages=("${run_packages[@]}")
