@@ -90,6 +90,15 @@ protected:
         if (!ui::wxtest::TypeNative(*Item<ui::Edit>(101), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC")) ++gTextFaults;
         ExpectText("edit typed", Item<ui::Edit>(101)->text(), "\xE9t\xE9 \x80");
         ExpectText("check box", ui::wxtest::NativeText(*Item<ui::CheckBox>(102)), "Sound \xC3\xA0 la carte");
+        // A label given a longer text keeps its template's box and wraps in it.
+        auto* note = Item<ui::Static>(107);
+        note->SetText("Select the Nuclear Power Plants you want to add. You can select multiple plants by clicking on them.");
+        if (ui::wxtest::NativeRect(*note) != note->rect()) {
+            ++gTextFaults;
+            const ui::Rect shown = ui::wxtest::NativeRect(*note);
+            std::printf("label with a new text: %dx%d, its template's box %dx%d\n", shown.width(), shown.height(),
+                        note->rect().width(), note->rect().height());
+        }
         // A character the code page lacks is refused, named, and the text kept.
         gRefusals.clear();  // the late dialog after the end sets up once more
         ui::wxtest::ReportRefusalsTo([](const std::string& m) { gRefusals.push_back(m); });
@@ -687,6 +696,7 @@ int main(int argc, char** argv) {
         {ui::ControlKind::CheckBox, 102, "Sound \xE0 la carte", 0, ui::Rect::FromSize(100, 7, 50, 12)},
         {ui::ControlKind::ListBox, 103, "", ui::ctl::kMultiSelect, ui::Rect::FromSize(7, 25, 80, 40)},
         {ui::ControlKind::UpDown, 104, "", 0, ui::Rect::FromSize(100, 25, 10, 14)},
+        {ui::ControlKind::Static, 107, "Select", 0, ui::Rect::FromSize(115, 42, 95, 26)},
         {ui::ControlKind::DateTimePicker, 105, "", 0, ui::Rect::FromSize(7, 70, 140, 14)},
         // The catalogue editor's kind of list: fixed pitch, its page length taken from the model.
         {ui::ControlKind::ListBox, 106, "", ui::ctl::kNotify | ui::ctl::kFixedPitch, ui::Rect::FromSize(7, 90, 200, 98)},

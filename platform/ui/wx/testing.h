@@ -33,6 +33,8 @@ bool TypeKeys(Window& control, std::string_view ascii);
 bool NativeFocused(const Window& control);
 // Whether the toolkit has the keyboard for the top-level window w is in.
 bool HasKeyboard(const Window& w);
+// Where a control stands in its parent and how big, as the toolkit has it.
+Rect NativeRect(const Window& control);
 // An edit's caret as the toolkit has it; -1 for no edit.
 long NativeCaret(const Window& edit);
 // The rows a list box shows selected, ascending, and the pixel height of its rows.

@@ -109,6 +109,12 @@ bool HasKeyboard(const Window& w) {
     return top && HoldsKeyboard(top);
 }
 
+Rect NativeRect(const Window& control) {
+    WxPeer* p = PeerOf(&control);
+    wxWindow* n = p ? p->native() : nullptr;
+    return n ? Rect::FromSize(n->GetPosition().x, n->GetPosition().y, n->GetSize().x, n->GetSize().y) : Rect{};
+}
+
 long NativeCaret(const Window& edit) {
     WxPeer* p = PeerOf(&edit);
     auto* t = p ? dynamic_cast<wxTextCtrl*>(p->native()) : nullptr;
