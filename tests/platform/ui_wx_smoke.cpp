@@ -90,7 +90,7 @@ protected:
         if (!ui::wxtest::TypeNative(*Item<ui::Edit>(101), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC")) ++gTextFaults;
         ExpectText("edit typed", Item<ui::Edit>(101)->text(), "\xE9t\xE9 \x80");
         ExpectText("check box", ui::wxtest::NativeText(*Item<ui::CheckBox>(102)), "Sound \xC3\xA0 la carte");
-        // A label given a longer text keeps its template's box and wraps in it.
+        // A label given a longer text keeps its template's box rather than growing to one long line.
         auto* note = Item<ui::Static>(107);
         note->SetText("Select the Nuclear Power Plants you want to add. You can select multiple plants by clicking on them.");
         if (ui::wxtest::NativeRect(*note) != note->rect()) {
