@@ -90,6 +90,15 @@ protected:
         if (!ui::wxtest::TypeNative(*Item<ui::Edit>(101), "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC")) ++gTextFaults;
         ExpectText("edit typed", Item<ui::Edit>(101)->text(), "\xE9t\xE9 \x80");
         ExpectText("check box", ui::wxtest::NativeText(*Item<ui::CheckBox>(102)), "Sound \xC3\xA0 la carte");
+        // A label given a longer text keeps its template's box rather than growing to one long line.
+        auto* note = Item<ui::Static>(107);
+        note->SetText("Select the Nuclear Power Plants you want to add. You can select multiple plants by clicking on them.");
+        if (ui::wxtest::NativeRect(*note) != note->rect()) {
+            ++gTextFaults;
+            const ui::Rect shown = ui::wxtest::NativeRect(*note);
+            std::printf("label with a new text: %dx%d, its template's box %dx%d\n", shown.width(), shown.height(),
+                        note->rect().width(), note->rect().height());
+        }
         // A character the code page lacks is refused, named, and the text kept.
         gRefusals.clear();  // the late dialog after the end sets up once more
         ui::wxtest::ReportRefusalsTo([](const std::string& m) { gRefusals.push_back(m); });
@@ -148,6 +157,17 @@ const ui::ResponseTable& AutoDialog::Table() {
     return table;
 }
 
+// Whether the toolkit has the keyboard for w's window, at once or once the
+// loop ran on a little: a closed window's owner gets it back as the loop runs.
+bool KeyboardComesTo(const ui::Window& w) {
+    for (int i = 0; i < 100 && !ui::wxtest::HasKeyboard(w); ++i) {
+        ui::WaitForMessage(20);
+        ui::Message m;
+        while (ui::PeekMessage(m)) ui::DispatchMessage(m);
+    }
+    return ui::wxtest::HasKeyboard(w);
+}
+
 // ---- typed keys and a list's selection, by real input through the X server
 
 constexpr int kKeysTemplate = 13;
@@ -188,9 +208,10 @@ protected:
             };
         };
         steps_ = {
-            // A window manager gives the dialog the focus once it is up, and the toolkit
-            // then selects the field's text: a user types after that.
-            {"the dialog up", [] { return true; }, [edit, n = 0]() mutable { return wt::NativeFocused(*edit) || ++n > 15; }},
+            // The dialog takes the keyboard once it is up, with or without a window
+            // manager, and the toolkit then selects the field's text: a user types after that.
+            {"the dialog up", [] { return true; },
+             [this, edit, n = 0]() mutable { return wt::HasKeyboard(*this) && (wt::NativeFocused(*edit) || ++n > 15); }},
             {"a click into the field", [edit] { return wt::ClickAt(*edit, {4, edit->rect().height() / 2}); },
              [n = 0]() mutable { return ++n > 3; }, true},
             {"z", key("z"), shows("Z", 1)},
@@ -201,10 +222,7 @@ protected:
             {"7", key("7"), shows("ZQN7A", 4)},
             {"a click on the first row", [list] { return wt::ClickAt(*list, {20, std::max(wt::NativeRowPitch(*list), 2) / 2}); },
              rowsSelected(0, 0), true},
-            {"Shift+End", [list] {
-                 list->SetFocus();  // the click gives it where a window manager gives the dialog the focus
-                 return wt::PressKey(*list, wt::Key::End, true);
-             }, rowsSelected(0, kCityRows - 1)},
+            {"Shift+End", [list] { return wt::PressKey(*list, wt::Key::End, true); }, rowsSelected(0, kCityRows - 1)},
             {"the toolkit's range", [list] { return wt::SelectNativeRange(*list, 100, 5099); }, rowsSelected(100, 5099)},
             {"the toolkit's select-all", [list] { return wt::SelectNativeRange(*list, 0, kCityRows - 1); },
              rowsSelected(0, kCityRows - 1)},
@@ -264,7 +282,8 @@ void RegisterKeysTemplate() {
     }});
 }
 
-// Runs the dialog under the frame; a fault until it ran through and OK read every row.
+// Runs the dialog under the frame; a fault until it ran through and OK read
+// every row, and the frame has the keyboard back once it closed.
 void CheckKeysAndSelection(ui::Window* frame) {
     RegisterKeysTemplate();
     KeysDialog dialog(frame);
@@ -272,6 +291,10 @@ void CheckKeysAndSelection(ui::Window* frame) {
     if (result != ui::IdOk || !dialog.done || dialog.okRows != kCityRows) {
         ++gControlFaults;
         std::printf("keys and selection: dialog %d, OK read %d rows of %d\n", result, dialog.okRows, kCityRows);
+    }
+    if (!KeyboardComesTo(*frame)) {
+        ++gControlFaults;
+        std::printf("keys and selection: the frame did not get the keyboard back\n");
     }
 }
 
@@ -283,19 +306,33 @@ int gBoxesChecked = 0;
 int gHelpFaults = 0;      // a manual that a modal dialog kept from closing
 bool gHelpChecked = false;
 
-// Looks at the box standing when its timer comes, then dismisses it.
+// Looks at the box standing when its timer comes, then dismisses it, or
+// presses Enter on the screen as a user would and waits for it to go.
 class BoxProbe : public ui::Window {
 public:
     explicit BoxProbe(ui::Window* parent) : Window(parent) {}
-    // Centred over its owner, or over the screen when the owner is not on it.
-    void Expect(std::string caption, bool overTheScreen = false) {
+    // Centred over its owner, or over the screen when the owner is not on it; with the keyboard.
+    void Expect(std::string caption, bool overTheScreen = false, bool byEnter = false) {
         caption_ = std::move(caption);
         overTheScreen_ = overTheScreen;
+        byEnter_ = byEnter;
         SetTimer(1, gHoldMs > 0 ? gHoldMs / 4 : 300);
     }
 
 protected:
-    void EvTimer(int) override {
+    void EvTimer(int id) override {
+        if (id == 2) {
+            const std::vector<ui::wxtest::ShownBox> boxes = ui::wxtest::ShownBoxes();
+            if (std::none_of(boxes.begin(), boxes.end(), [&](const auto& b) { return b.caption == caption_; })) {
+                KillTimer(2);
+            } else if (++enterWaits_ > 25) {
+                KillTimer(2);
+                ++gBoxPlaceFaults;
+                std::printf("box \"%s\" did not take Enter\n", caption_.c_str());
+                ui::wxtest::DismissShownBox();
+            }
+            return;
+        }
         KillTimer(1);
         const std::vector<ui::wxtest::ShownBox> boxes = ui::wxtest::ShownBoxes();
         const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.caption == caption_; });
@@ -311,12 +348,17 @@ protected:
             const ui::Point c = centre(box->outer), want = centre(over);
             const bool centred = std::abs(c.x - want.x) <= 4 && std::abs(c.y - want.y) <= 16;
             const bool captionSeen = ui::wxtest::TitleBarsShown() || box->captionInside;
-            if (!centred || !captionSeen || over.empty()) {
+            if (!centred || !captionSeen || over.empty() || !box->keyboard) {
                 ++gBoxPlaceFaults;
-                std::printf("box \"%s\" at %d,%d %dx%d over %d,%d %dx%d, caption inside %d, title bars %d\n",
+                std::printf("box \"%s\" at %d,%d %dx%d over %d,%d %dx%d, caption inside %d, title bars %d, keyboard %d\n",
                             caption_.c_str(), box->outer.left, box->outer.top, box->outer.width(), box->outer.height(),
                             box->owner.left, box->owner.top, box->owner.width(), box->owner.height(),
-                            box->captionInside ? 1 : 0, ui::wxtest::TitleBarsShown() ? 1 : 0);
+                            box->captionInside ? 1 : 0, ui::wxtest::TitleBarsShown() ? 1 : 0, box->keyboard ? 1 : 0);
+            }
+            if (byEnter_ && parent() && ui::wxtest::PressKey(*parent(), ui::wxtest::Key::Enter)) {
+                enterWaits_ = 0;
+                SetTimer(2, 100);
+                return;
             }
         }
         if (!ui::wxtest::DismissShownBox()) ++gBoxPlaceFaults;
@@ -325,6 +367,8 @@ protected:
 private:
     std::string caption_;
     bool overTheScreen_ = false;
+    bool byEnter_ = false;
+    int enterWaits_ = 0;
 };
 
 // A dialog over the frame: a box over it, then the manual opened from it,
@@ -343,8 +387,13 @@ protected:
         if (step_ == 0) {
             KillTimer(1);
             step_ = 1;
-            probe_.Expect("Problem in latitude");
+            probe_.Expect("Problem in latitude", false, true);
             ui::MessageBox(this, "86", "Problem in latitude", ui::Buttons::Ok, ui::Icon::None);
+            // A box over a dialog gives the keyboard back to the dialog.
+            if (!KeyboardComesTo(*this)) {
+                ++gBoxPlaceFaults;
+                std::printf("the dialog under a box did not get the keyboard back\n");
+            }
             if (manual_.empty() || !ui::ShowHelpPage(this, {manual_, manual_, ""})) {
                 ++gHelpFaults;
                 EndDialog(ui::IdOk);
@@ -379,7 +428,8 @@ private:
 };
 
 // Boxes stand centred over the window they belong to, the frame and a dialog
-// over it; without a window manager their caption shows inside them. The
+// over it, take the keyboard (Enter answers one) and give it back to it;
+// without a window manager their caption shows inside them. The
 // manual a dialog opens closes while that dialog's run goes on.
 void CheckBoxesAndManual(ui::Frame& frame) {
     char path[] = "/tmp/kestrune-manual-XXXXXX.html";
@@ -402,6 +452,10 @@ void CheckBoxesAndManual(ui::Frame& frame) {
     }
     probe->Expect("Problem in year");
     ui::MessageBox(&frame, "0", "Problem in year", ui::Buttons::Ok, ui::Icon::None);
+    if (!KeyboardComesTo(frame)) {
+        ++gBoxPlaceFaults;
+        std::printf("the frame under a box did not get the keyboard back\n");
+    }
     BoxOwner owner(&frame, *probe, manual);
     owner.Execute();
     probe->Destroy();
@@ -642,6 +696,7 @@ int main(int argc, char** argv) {
         {ui::ControlKind::CheckBox, 102, "Sound \xE0 la carte", 0, ui::Rect::FromSize(100, 7, 50, 12)},
         {ui::ControlKind::ListBox, 103, "", ui::ctl::kMultiSelect, ui::Rect::FromSize(7, 25, 80, 40)},
         {ui::ControlKind::UpDown, 104, "", 0, ui::Rect::FromSize(100, 25, 10, 14)},
+        {ui::ControlKind::Static, 107, "Select", 0, ui::Rect::FromSize(115, 42, 95, 26)},
         {ui::ControlKind::DateTimePicker, 105, "", 0, ui::Rect::FromSize(7, 70, 140, 14)},
         // The catalogue editor's kind of list: fixed pitch, its page length taken from the model.
         {ui::ControlKind::ListBox, 106, "", ui::ctl::kNotify | ui::ctl::kFixedPitch, ui::Rect::FromSize(7, 90, 200, 98)},

@@ -25,12 +25,16 @@ bool ClickNativeSpin(Window& control, int delta);
 // Shift, and text typed one key at a time (ASCII letters, digits, blanks).
 // Each returns once the server has the input; the toolkit reads it as its
 // loop runs on. False when the control shows nothing.
-enum class Key { Left, Right, Home, End };
+enum class Key { Left, Right, Home, End, Enter };
 bool ClickAt(Window& control, Point p);
 bool PressKey(Window& control, Key key, bool shift = false);
 bool TypeKeys(Window& control, std::string_view ascii);
 // Whether the control has the toolkit's keyboard focus.
 bool NativeFocused(const Window& control);
+// Whether the toolkit has the keyboard for the top-level window w is in.
+bool HasKeyboard(const Window& w);
+// Where a control stands in its parent and how big, as the toolkit has it.
+Rect NativeRect(const Window& control);
 // An edit's caret as the toolkit has it; -1 for no edit.
 long NativeCaret(const Window& edit);
 // The rows a list box shows selected, ascending, and the pixel height of its rows.
@@ -61,6 +65,7 @@ struct ShownBox {
     Rect outer;            // on the screen, with any frame the window manager drew
     Rect owner;            // the same of the window it stands over; empty without one
     bool captionInside = false;  // a label in it says the caption
+    bool keyboard = false;       // the toolkit has the keyboard for it
 };
 std::vector<ShownBox> ShownBoxes();
 // Ends the innermost shown box as its Escape would; false without one.

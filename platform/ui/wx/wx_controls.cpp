@@ -94,7 +94,10 @@ public:
                 break;
             }
             case ControlKind::GroupBox: native_ = new wxStaticBox(parent, wxID_ANY, Text(c.text()), pos, size); break;
-            case ControlKind::Static: native_ = new wxStaticText(parent, wxID_ANY, Text(c.text()), pos, size); break;
+            // Its template's box holds whatever text it is given later, wrapped within it.
+            case ControlKind::Static:
+                native_ = new wxStaticText(parent, wxID_ANY, Text(c.text()), pos, size, wxST_NO_AUTORESIZE);
+                break;
             case ControlKind::Edit: {
                 long style = 0;
                 if (cs & ctl::kMultiLine) style |= wxTE_MULTILINE;

@@ -18,6 +18,22 @@ wxFont TemplateFont(std::string_view face, int pointSize) {
     return wxFont(wxFontInfo(pointSize > 0 ? pointSize : 8).FaceName(Text(face)));
 }
 
+// Without a window manager nobody gives a modal window the keyboard as it
+// comes up, nor its owner back as it goes: the layer does, the way the frame
+// takes it back when asked for the focus (a raise, which asks the X server).
+void TakeKeyboard(wxWindow* w) {
+    auto* top = w ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w)) : nullptr;
+    if (top && top->IsShown() && !top->IsBeingDeleted() && !TitleBarsDrawn()) top->Raise();
+}
+
+// Runs a modal window to its end, the keyboard with it while it is up.
+int RunWithKeyboard(wxDialog& modal) {
+    wxWindow* owner = modal.GetParent();
+    const int result = modal.ShowModal();
+    TakeKeyboard(owner);
+    return result;
+}
+
 class DialogPeer final : public WxPeer {
 public:
     explicit DialogPeer(Dialog& d) : WxPeer(d), dialog_model_(d) {
@@ -95,7 +111,8 @@ public:
 private:
     // Where it was asked to be, pulled in whole onto a screen smaller than the template supposes.
     static gboolean Mapped(GtkWidget* widget, GdkEvent*, gpointer self) {
-        wxPoint at = static_cast<DialogPeer*>(self)->asked_;
+        auto* peer = static_cast<DialogPeer*>(self);
+        wxPoint at = peer->asked_;
         GdkDisplay* display = gtk_widget_get_display(widget);
         GdkWindow* window = gtk_widget_get_window(widget);
         if (GdkMonitor* monitor = display && window ? gdk_display_get_monitor_at_window(display, window) : nullptr) {
@@ -107,6 +124,7 @@ private:
             at.y = std::max(area.y, std::min(at.y, area.y + area.height - frame.height));
         }
         gtk_window_move(GTK_WINDOW(widget), at.x, at.y);
+        if (peer->dialog_->IsModal()) TakeKeyboard(peer->dialog_);
         return FALSE;
     }
 
@@ -174,7 +192,8 @@ int CaptionWidth(wxWindow& box, const wxString& caption) {
 }
 
 // Centred over the owner's window, pulled in whole onto its screen; a window
-// manager may place it itself, so it goes there again once mapped.
+// manager may place it itself, so it goes there again once mapped, and takes
+// the keyboard then.
 void CentreOver(wxDialog& box, wxWindow* parent) {
     // An owner not on the screen yet (a box during the start) leaves the screen to centre on.
     const Size screen = ScreenSize();
@@ -185,13 +204,18 @@ void CentreOver(wxDialog& box, wxWindow* parent) {
     at.x = std::max(0, std::min(at.x, screen.width - size.x));
     at.y = std::max(0, std::min(at.y, screen.height - size.y));
     box.SetPosition(at);
+    struct Mapped {
+        wxDialog* box;
+        wxPoint at;
+    };
     g_signal_connect_data(
         box.GetHandle(), "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer p) -> gboolean {
-            const auto* to = static_cast<const wxPoint*>(p);
-            gtk_window_move(GTK_WINDOW(w), to->x, to->y);
+            const auto* mapped = static_cast<const Mapped*>(p);
+            gtk_window_move(GTK_WINDOW(w), mapped->at.x, mapped->at.y);
+            TakeKeyboard(mapped->box);
             return FALSE;
         }),
-        new wxPoint(at), [](gpointer p, GClosure*) { delete static_cast<wxPoint*>(p); }, G_CONNECT_AFTER);
+        new Mapped{&box, at}, [](gpointer p, GClosure*) { delete static_cast<Mapped*>(p); }, G_CONNECT_AFTER);
 }
 
 }  // namespace
@@ -254,7 +278,7 @@ int wxbackend::ShowBox(wxWindow* parent, const wxString& text, const wxString& c
     const ModalRun run([&box, dismiss] {
         if (box.IsModal()) box.EndModal(dismiss);
     });
-    return resultOf(box.ShowModal());
+    return resultOf(RunWithKeyboard(box));
 }
 
 void Beep(BeepKind) {
@@ -274,7 +298,7 @@ int RunModal(Dialog& d) {
     const ModalRun run([&d] {
         if (d.running()) d.EndDialog(IdCancel);
     });
-    p->dialog()->ShowModal();
+    RunWithKeyboard(*p->dialog());
     return d.result();
 }
 

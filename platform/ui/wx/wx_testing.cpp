@@ -12,6 +12,11 @@ using wxbackend::PeerOf;
 using wxbackend::WxPeer;
 
 namespace {
+// Whether the toolkit has the keyboard for a top-level window: the X server's input focus is in it.
+bool HoldsKeyboard(wxWindow* top) {
+    return top && GTK_IS_WINDOW(top->GetHandle()) && gtk_window_has_toplevel_focus(GTK_WINDOW(top->GetHandle()));
+}
+
 // A top-level window on the screen, with the frame a window manager drew around it.
 Rect OuterRect(wxWindow* top) {
     GdkWindow* window = top ? gtk_widget_get_window(top->GetHandle()) : nullptr;
@@ -77,6 +82,7 @@ bool PressKey(Window& control, Key key, bool shift) {
         case Key::Right: code = WXK_RIGHT; break;
         case Key::Home: code = WXK_HOME; break;
         case Key::End: code = WXK_END; break;
+        case Key::Enter: code = WXK_RETURN; break;
     }
     wxUIActionSimulator sim;
     return sim.Char(code, shift ? wxMOD_SHIFT : wxMOD_NONE);
@@ -95,6 +101,18 @@ bool TypeKeys(Window& control, std::string_view ascii) {
 bool NativeFocused(const Window& control) {
     WxPeer* p = PeerOf(&control);
     return p && p->native() && wxWindow::FindFocus() == p->native();
+}
+
+bool HasKeyboard(const Window& w) {
+    WxPeer* p = PeerOf(&w);
+    wxWindow* top = p && p->native() ? wxGetTopLevelParent(p->native()) : nullptr;
+    return top && HoldsKeyboard(top);
+}
+
+Rect NativeRect(const Window& control) {
+    WxPeer* p = PeerOf(&control);
+    wxWindow* n = p ? p->native() : nullptr;
+    return n ? Rect::FromSize(n->GetPosition().x, n->GetPosition().y, n->GetSize().x, n->GetSize().y) : Rect{};
 }
 
 long NativeCaret(const Window& edit) {
@@ -203,6 +221,7 @@ std::vector<ShownBox> ShownBoxes() {
             auto* label = dynamic_cast<wxStaticText*>(child);
             if (label && label->GetLabel() == d->GetTitle()) box.captionInside = true;
         }
+        box.keyboard = HoldsKeyboard(d);
         boxes.push_back(box);
     }
     return boxes;
