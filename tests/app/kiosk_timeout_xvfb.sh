@@ -5,19 +5,15 @@
 # the Key and lets the replay go on, and the next one brings the start screen.
 # Usage: kiosk_timeout_xvfb.sh XVFB_RUN QUORVIEW DATA_DIR
 set -Eeuo pipefail
-source "$(dirname "$0")/../support/xvfb_inside.sh"
+source "$(dirname "$0")/xvfb_lib.sh"
+[ "${1:-}" = "--inside" ] || xvfb_run_inside "$1" "$2" "$3" 150
 
-if [ "${1:-}" != "--inside" ]; then
-  xvfb_run=$1 quorview=$(realpath "$2") data=$3
-  xvfb_outside_begin "$data"
-  status=0
-  xvfb_inside "$xvfb_run" 150 "$work" "$quorview" "$work" || status=$?
-  [ "$status" -eq 0 ] || { echo "the run ended with status $status"; grep -v dconf "$work/stderr.txt" 2>/dev/null || true; exit 1; }
-  exit 0
-fi
-
-quorview=$2 work=$3
-xvfb_inside_begin "$work"
+quorview=$2 work=$3 data=$4
+trap 'echo "FAILED at line $LINENO: $BASH_COMMAND"' ERR
+xvfb_inside_environment "$work"
+fail() { echo "FAILED: $*"; grep -v dconf "$work/stderr.txt" 2>/dev/null || true; exit 1; }
+cp -r "$data" "$work/run"
+cd "$work/run"
 
 setting() { sed -i "s/^$1: .*/$1: $2/" QUORVEL.INI; grep -qx "$1: $2" QUORVEL.INI || fail "QUORVEL.INI has no $1"; }
 setting "START SCREEN" YES
@@ -31,7 +27,6 @@ setting "RESTART WHEN TIMEOUT" YES
 # and no window manager.
 KEY_X=1837 KEY_Y=49
 
-visible() { xdotool search --onlyvisible --class Quorview 2>/dev/null | wc -l; }
 # The frame's caption: the view's path while a view shows, "Kestrune" on the screens.
 caption() { xdotool search --onlyvisible --name "^Kestrune" getwindowname %@ 2>/dev/null | head -1; }
 
