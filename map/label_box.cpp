@@ -126,9 +126,9 @@ LabelBox* LabelAtPoint(gfx::Point p) {
     return nullptr;
 }
 
-LabelBox* FirstOverlappingLabel(const gfx::Rect& r) {
+LabelBox* FirstOverlappingLabel(const gfx::Rect& r, EventSymbol symbol) {
     for (auto& b : gLabelBoxes)
-        if (BoxesOverlap(b->box, r)) return b.get();
+        if (!(b->eventSymbol && symbol == EventSymbol::Passes) && BoxesOverlap(b->box, r)) return b.get();
     return nullptr;
 }
 

@@ -59,6 +59,7 @@ public:
     std::string fileName;
     bool found = false;
     bool eventBox = false;
+    bool eventSymbol = false;  // blank: the alert event's dot, a symbol and not a label
     bool oceanLabel = false;
     bool centreOnly = false;
     OwnedStringList lineList;
@@ -86,7 +87,9 @@ bool InsidePaneBox(const platform::gfx::Rect& r);
 
 // The first box with a line that contains the point; blank boxes never answer.
 LabelBox* LabelAtPoint(platform::gfx::Point p);
-LabelBox* FirstOverlappingLabel(const platform::gfx::Rect& r);
+// Whether the alert event's dot counts as taken room.
+enum class EventSymbol { Blocks, Passes };
+LabelBox* FirstOverlappingLabel(const platform::gfx::Rect& r, EventSymbol symbol = EventSymbol::Blocks);
 
 // The first 16 colour names of the overlay format, "BLACK" to "WHITE".
 extern const char* const kOverlayColorNames[16];

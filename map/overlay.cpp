@@ -164,7 +164,7 @@ private:
     void DrawSymbol(int x, int y, const std::string& caption);
     void DrawVectorSymbol(int x, int y);
     void DrawLabel(int x, int y, const OverlayLabel& label);
-    bool Overlaps(const gfx::Rect& r) const;
+    bool Overlaps(const gfx::Rect& r, EventSymbol symbol = EventSymbol::Blocks) const;
     gfx::Rect Measure(int x, int y, const std::string& text, int h, int v) const;
     void Show(int x, int y, const std::string& text, int h, int v);
     void Register(gfx::Point anchor, const gfx::Rect& box, const std::string& text, int h, int v,
@@ -413,8 +413,8 @@ void OverlayRenderer::DrawVectorSymbol(int x, int y) {
     if (inPolygon) closePolygon();
 }
 
-bool OverlayRenderer::Overlaps(const gfx::Rect& r) const {
-    if (FirstOverlappingLabel(r)) return true;
+bool OverlayRenderer::Overlaps(const gfx::Rect& r, EventSymbol symbol) const {
+    if (FirstOverlappingLabel(r, symbol)) return true;
     return std::any_of(local_.begin(), local_.end(), [&](const gfx::Rect& b) { return BoxesOverlap(b, r); });
 }
 
@@ -487,21 +487,32 @@ void OverlayRenderer::DrawLabel(int x, int y, const OverlayLabel& label) {
     const int d = label.offset;
     const std::string& text = label.text;
     const gfx::Rect own = Measure(x + d, y, text, hJust_, vJust_);
-    if (label.forced || (!Overlaps(own) && InsidePaneBox(own))) {
+    auto showOwn = [&] {
         Show(x + d, y, text, hJust_, vJust_);
         std::string bare = text;
         if (!label.forced && !label.quoted && !bare.empty() && bare[0] == ' ') bare.erase(0, 1);
         Register({x + d, y}, own, bare, hJust_, vJust_, &label, 2);
+    };
+    if (label.forced || (!Overlaps(own) && InsidePaneBox(own))) {
+        showOwn();
         return;
     }
     if (traits_.city) {
-        for (const Candidate& c : kCandidates) {
-            const int px = x + d * (1 - c.h), py = y + d * (c.v - 1);
-            const gfx::Rect r = Measure(px, py, text, c.h, c.v);
-            if (Overlaps(r) || !InsidePaneBox(r)) continue;
-            Show(px, py, text, c.h, c.v);
-            Register({px, py}, r, text, c.h, c.v, &label, shadow_);
-            return;
+        // Clear of the alert event's dot where there is room; a city under it is
+        // still named beside its own dot, over the event's symbol but never over a label.
+        for (const EventSymbol symbol : {EventSymbol::Blocks, EventSymbol::Passes}) {
+            if (symbol == EventSymbol::Passes && !Overlaps(own, symbol) && InsidePaneBox(own)) {
+                showOwn();
+                return;
+            }
+            for (const Candidate& c : kCandidates) {
+                const int px = x + d * (1 - c.h), py = y + d * (c.v - 1);
+                const gfx::Rect r = Measure(px, py, text, c.h, c.v);
+                if (Overlaps(r, symbol) || !InsidePaneBox(r)) continue;
+                Show(px, py, text, c.h, c.v);
+                Register({px, py}, r, text, c.h, c.v, &label, shadow_);
+                return;
+            }
         }
         // No room: the point is kept free so no later label covers it.
         const gfx::Rect blank = Measure(x, y, "  ", 1, 1);
@@ -532,13 +543,12 @@ void ReserveAlertAndPlantBoxes(childMap& pane) {
                            Proj::LonOffset(MasToDegrees(gAlertEvent->longitude), gWestEdge), &y, &x);
         const int r = TruncToInt(DotRadius(gAlertEvent->magnitude * 0.1));
         RegisterLabel(blank({x + r, y - r - 46, x + r + 88, y - r})).eventBox = true;
-        RegisterLabel(blank({x - r, y - r, x + r, y + r}));
-        // The highlight as it is drawn: its rings at their widest and its magnitude.
+        RegisterLabel(blank({x - r, y - r, x + r, y + r})).eventSymbol = true;
+        // The magnitude as the highlight draws it is a label; its rings are lines
+        // that the names of the places around the event may lie under.
         const double radius = DotRadius(gAlertEvent->magnitude * 0.1);
-        if (gfx::DrawContext* screen = pane.screen()) {
-            RegisterLabel(blank(HighlightRingsBox({x, y}, r)));
+        if (gfx::DrawContext* screen = pane.screen())
             RegisterLabel(blank(HighlightLabelBox(*screen, {x, y}, radius, gAlertEvent->magnitude * 0.1)));
-        }
     }
     int count = 0;
     StringListNode* plants = gPlantFile.empty() ? nullptr : ReadTextFileLines(gPlantFile, &count);

@@ -13,10 +13,12 @@
 #include "core/config.h"
 #include "core/helpers.h"
 #include "core/number_text.h"
+#include "core/quake.h"
 #include "core/view.h"
 #include "map/child_map.h"
 #include "map/label_box.h"
 #include "map/overlay.h"
+#include "map/quake_symbols.h"
 #include "map/segments.h"
 #include "platform/gfx/image.h"
 #include "platform/ui/headless/headless.h"
@@ -184,6 +186,53 @@ TEST_F(Overlays, ACityLabelWithNoRoomLeavesABlankBox) {
     for (auto& b : gLabelBoxes) blanks += !b->hasLine;
     EXPECT_EQ(gLabelBoxes.size(), 12u);
     EXPECT_GE(blanks, 3) << "one at its point, at most eight around it, the rest blank";
+}
+
+// The alert view's places are named beside their dots also where the event's
+// dot and rings lie over them: the dot is a symbol, the rings are lines. A name
+// never stands on a label, the room kept for the event's magnitude among them.
+TEST_F(Overlays, ThePlacesAroundAnAlertAreNamedBesideTheirDotsAndNeverOnALabel) {
+    struct Place {
+        const char* name;
+        double lat, lon;
+    } places[] = {
+        {"UnderTheDot", 10.05, 9.95},  // a pixel or two from the event
+        {"InTheRings", 8.8, 10.6},     // south of it, inside the rings' reach
+        {"WellClear", 5, 5},
+    };
+    std::string caf = "symbol: square\ncolor: white\nthickness: 3\nvertical justify: center\n";
+    for (const Place& p : places) caf += FormatFixed(p.lat, 3, 7) + " " + FormatFixed(p.lon, 3, 8) + " " + p.name + " /d6\n";
+    TempDir::Write("T.caf", caf);
+    AppendStringNode(&gTextFiles, "T.caf");
+    AppendStringNode(&gSymbolFiles, "T.caf");
+    QuakeRecord alert{};
+    MakeEventRecord(&alert, 2000, 1, 1, 0, 0, 0, 10, 10, 10, 7.0);
+    gAlertEvent = &alert;
+    gMinMagnitude = 0;
+    gDotSlope = 3;  // a dot of 21 pixels' radius
+    gDotIntercept = 0;
+    childMap& pane = Pane();
+    pane.RenderView();
+    gAlertEvent = nullptr;
+
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        const LabelBox* named = nullptr;
+        for (auto& b : gLabelBoxes)
+            if (b->hasLine && b->text.find(p.name) != std::string::npos) named = b.get();
+        ASSERT_NE(named, nullptr) << "not named";
+        const gfx::Point at = At(pane, p.lat, p.lon);
+        const int x = at.x - gMapRect.left, y = at.y - gMapRect.top;
+        const int dx = std::max({named->box.left - x, 0, x - named->box.right});
+        const int dy = std::max({named->box.top - y, 0, y - named->box.bottom});
+        EXPECT_LE(std::max(dx, dy), named->box.height()) << "away from its dot";
+        for (auto& b : gLabelBoxes)
+            if (!b->hasLine && !b->eventSymbol) {
+                EXPECT_FALSE(BoxesOverlap(named->box, b->box))
+                    << "on the room kept at " << b->box.left << "," << b->box.top;
+            }
+    }
+    ExpectNoOverlaps();
 }
 
 TEST_F(Overlays, ForcedLabelsAndSkippedFiles) {

@@ -19,6 +19,7 @@
 #include "core/alert_criteria.h"
 #include "core/config.h"
 #include "core/helpers.h"
+#include "core/number_text.h"
 #include "core/quake.h"
 #include "core/view.h"
 #include "map/borders.h"
@@ -572,11 +573,25 @@ TEST_F(AlertPath, AfterAnAlertTheRingsPulseAtTheEventRunningOrPaused) {
     EXPECT_TRUE(pane->highlightShown());
 }
 
-// In the alert view the places around the event are named where the
-// highlight leaves them readable: no label under its dot, its rings at
-// their widest or its magnitude; and a city is named beside its own dot or
-// not at all, never moved off to where another place is.
-TEST_F(AlertPath, TheAlertViewsLabelsKeepClearOfTheEventsSymbol) {
+struct AlertPlaceCase {
+    const char* what;
+    double lat, lon;          // the event
+    const char* named[2];     // the places of the view's city file that are named
+};
+
+void PrintTo(const AlertPlaceCase& c, std::ostream* os) { *os << c.what; }
+
+class AlertViewPlaces : public AlertPath, public ::testing::WithParamInterface<AlertPlaceCase> {};
+
+// In the alert view every place the view's city file names is named beside
+// its own dot, also inside the rings, which are lines and not labels; no name
+// stands on another label, the event's magnitude among them.
+TEST_P(AlertViewPlaces, TheAlertViewsLabelsKeepClearOfTheEventsSymbol) {
+    const AlertPlaceCase& c = GetParam();
+    // The bundled views' dot sizes, so the event's dot is as large as the program draws it.
+    TempDir::Write("WORLD", "LEFT LONGITUDE: 60\nRIGHT LONGITUDE: -120\nSOUTH LATITUDE: -70\n"
+                            "NORTH LATITUDE: 75\nDAYS TO LOOP: 7\nDAYS PER SECOND: 0\n"
+                            "MINUTES PER SECOND: 0\nSECONDS PER SECOND: 10\nMAX DOT SIZE: 8\nMIN DOT SIZE: 1\n");
     InstallNetworkWiring();
     struct FeedPutInPlace : ProgramNetworkLink {
         int RequestFeed(const std::string&, const std::string&) override { return 1; }
@@ -590,35 +605,57 @@ TEST_F(AlertPath, TheAlertViewsLabelsKeepClearOfTheEventsSymbol) {
     childMap* pane = f->layout()->mapPane();
     ASSERT_NE(pane, nullptr);
     const std::string text = TempDir::Read(Fixture("feed-alert.csv").string());
-    gFeedLines = {text.substr(0, text.find('\n')), text.substr(text.find('\n') + 1)};
-    gFeedLines.back().erase(gFeedLines.back().find_last_not_of("\r\n") + 1);
+    std::string line = text.substr(text.find('\n') + 1);
+    line.erase(line.find_last_not_of("\r\n") + 1);
+    const std::string at = "," + FormatFixed(c.lat, 2, 0) + "," + FormatFixed(c.lon, 2, 0) + ",";
+    line.replace(line.find(",34.0,139.0,"), 12, at);
+    gFeedLines = {text.substr(0, text.find('\n')), line};
     Ticks(2 + gAlertPause);  // the fill, the report, then the zoom to the alert view
-    ASSERT_TRUE(EqualsIgnoringCase(gMapName, "2024-05-01-11 Alphaville"));
+    ASSERT_TRUE(EqualsIgnoringCase(gMapName, "2024-05-01-11 Alphaville")) << gMapName;
     ASSERT_EQ(gAlertEvent, &gBuiltAlertQuake);
 
     std::int32_t y = 0, x = 0;
-    pane->LatLonToPixel(34, Proj::LonOffset(139, gWestEdge), &y, &x);
-    const double radius = DotRadius(6.3);
-    const platform::gfx::Rect rings = HighlightRingsBox({x, y}, static_cast<int>(radius));
+    pane->LatLonToPixel(c.lat, Proj::LonOffset(c.lon, gWestEdge), &y, &x);
     ASSERT_NE(pane->screen(), nullptr);
-    const platform::gfx::Rect magnitude = HighlightLabelBox(*pane->screen(), {x, y}, radius, 6.3);
+    const platform::gfx::Rect magnitude = HighlightLabelBox(*pane->screen(), {x, y}, DotRadius(6.3), 6.3);
     struct City {
         const char* name;
         double lat, lon;
     } cities[] = {{"Alphaville", 35.0, 139.0}, {"Betatown", 34.0, 139.5}, {"Gammaport", 36.0, 139.0}};
-    for (const auto& b : gLabelBoxes) {
-        const std::size_t first = b->text.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        const std::string name = b->text.substr(first);
-        EXPECT_FALSE(BoxesOverlap(b->box, rings)) << name << " under the rings";
-        EXPECT_FALSE(BoxesOverlap(b->box, magnitude)) << name << " under the magnitude";
-        for (const City& c : cities) {
-            if (name != c.name) continue;
-            std::int32_t cy = 0, cx = 0;
-            pane->LatLonToPixel(c.lat, Proj::LonOffset(c.lon, gWestEdge), &cy, &cx);
-            const int dx = std::max({b->box.left - cx, 0, cx - b->box.right});
-            const int dy = std::max({b->box.top - cy, 0, cy - b->box.bottom});
-            EXPECT_LE(std::max(dx, dy), b->box.height()) << name << " stands away from its dot";
+    const std::string caf = TempDir::Read(gMapName + ".caf");
+    int named = 0;
+    for (const City& city : cities) {
+        if (caf.find(std::string(" ") + city.name + " ") == std::string::npos) continue;
+        SCOPED_TRACE(city.name);
+        std::int32_t cy = 0, cx = 0;
+        pane->LatLonToPixel(city.lat, Proj::LonOffset(city.lon, gWestEdge), &cy, &cx);
+        const LabelBox* box = nullptr;
+        for (const auto& b : gLabelBoxes)
+            if (b->text.find(city.name) != std::string::npos) box = b.get();
+        const bool expected = std::find(std::begin(c.named), std::end(c.named), std::string(city.name)) != std::end(c.named);
+        ASSERT_EQ(box != nullptr, expected) << "named";
+        if (!box) continue;
+        ++named;
+        const int dx = std::max({box->box.left - cx, 0, cx - box->box.right});
+        const int dy = std::max({box->box.top - cy, 0, cy - box->box.bottom});
+        EXPECT_LE(std::max(dx, dy), box->box.height()) << "stands away from its dot";
+    }
+    EXPECT_EQ(named, std::count_if(std::begin(c.named), std::end(c.named), [](const char* n) { return *n != 0; })) << caf;
+    for (const auto& a : gLabelBoxes) {
+        if (a->text.find_first_not_of(' ') == std::string::npos) continue;
+        EXPECT_FALSE(BoxesOverlap(a->box, magnitude)) << a->text << " under the magnitude";
+        for (const auto& b : gLabelBoxes) {
+            if (a != b && b->text.find_first_not_of(' ') != std::string::npos) {
+                EXPECT_FALSE(BoxesOverlap(a->box, b->box)) << a->text << " on " << b->text;
+            }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AlertPath, AlertViewPlaces,
+                         ::testing::Values(
+                             // Both dots lie where the event's magnitude stands: every side of them is on that label.
+                             AlertPlaceCase{"PlacesUnderTheMagnitude", 34.0, 139.0, {"", ""}},
+                             AlertPlaceCase{"AlertCityUnderTheRings", 34.85, 139.1, {"Alphaville", ""}},
+                             AlertPlaceCase{"NearestCityUnderTheRings", 34.3, 139.9, {"Alphaville", "Betatown"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
