@@ -11,6 +11,7 @@
 #include "app/welcome.h"
 #include "core/config.h"
 #include "core/helpers.h"
+#include "map/child_map.h"
 #include "platform/sys/files.h"
 
 namespace ui = platform::ui;
@@ -68,7 +69,9 @@ void quorvelApp::InitMainWindow() {
     SetMainWindow(std::move(frame));
     // The window manager supplies the frame's icons.
     if (gControls[kControlMenuBar]) f->AssignMenu(kMenuBarResource);
-    if (auto table = ui::LoadAccelerators(kAcceleratorTable)) f->SetAccelerators(std::move(*table));
+    // The keys are staff tools, several of which write files: a locked kiosk takes none.
+    if (!VisitorLocked())
+        if (auto table = ui::LoadAccelerators(kAcceleratorTable)) f->SetAccelerators(std::move(*table));
     f->SetRecentFiles(&recent_);
     if (gControls[kControlWelcomeScreen]) PlayMidiFile(f, "QUORVEL.MID");
     ArmExitAfter(*f);

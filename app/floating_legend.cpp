@@ -207,6 +207,7 @@ void childQMXControl::CopyDateReadout(const gfx::Surface& source, const ui::Rect
 }
 
 void childQMXControl::EvLButtonDown(ui::Point p, std::uint32_t) {
+    if (VisitorLocked()) return;  // its drop rewrites the view file
     dragging_ = true;
     anchor_ = p;
     SetCapture();

@@ -148,6 +148,11 @@ inline constexpr int kMouseAddLocation = 16;
 inline constexpr int kMouseDigitize = 17;
 inline constexpr int kMouseScaleDrag = 18;
 
+// A museum kiosk without a menu bar is a public exhibit: its visitors may look
+// but not edit, so the keys, the pop-up and the drags that write files are off.
+// Staff turn the menu bar on to edit.
+bool VisitorLocked();
+
 // The right-click pop-up of the map pane ("ADD_DELETE"); the program registers it.
 inline constexpr const char* kMapPopupMenu = "ADD_DELETE";
 void RegisterMapPopupMenu();

@@ -129,6 +129,8 @@ void JoinCityFile() {
 
 }  // namespace
 
+bool VisitorLocked() { return gMuseumMode && !gControls[kControlMenuBar]; }
+
 void RegisterMapPopupMenu() {
     using ui::MenuSpec;
     ui::RegisterMenu(kMapPopupMenu, {MenuSpec::Popup("ADD_DELETE", {
@@ -208,6 +210,7 @@ void childMap::EvLButtonDblClk(ui::Point, std::uint32_t) {
 }
 
 void childMap::EvRButtonDown(ui::Point p, std::uint32_t) {
+    if (VisitorLocked()) return;
     // Stored first: the pop-up's commands act where it was opened.
     rightClick_ = p;
     ReleaseMouse();
@@ -264,7 +267,7 @@ void childMap::ModeAction(ui::Point p, ui::Point q) {
         case kMouseDigitize: DigitizeDown(q); break;
         default:
             if (SpotClick(q)) break;
-            if (!InPaneBox(q)) break;
+            if (!InPaneBox(q) || VisitorLocked()) break;
             if (scaleBox_ && BoxContains(scaleRect_, q.x, q.y)) {
                 mouseMode_ = kMouseScaleDrag;
                 scaleLast_ = q;
