@@ -6,7 +6,10 @@
 
 #include "app/buttons.h"
 #include "app/commands.h"
+#include "app/control_panel.h"
 #include "app/help_windows.h"
+#include "app/housekeeping.h"
+#include "app/region_dialogs.h"
 #include "tests/app/event_fixture.h"
 
 namespace ui = platform::ui;
@@ -110,6 +113,63 @@ TEST_F(PaneTexts, OnlyTheReplaysTickLeavesTheUsersTextOpen) {
         if (PaneTextWindow() == key) key->CmBack();
     }
     gInactivePopup = gRestartWhenTimeout = gRunScript = 0;
+}
+
+// A visitor opens the Key, then Set Date, and walks away: each time-out
+// closes the Key and only plays, whatever INACTIVE POPUP would do with the
+// frame active, and the frame never comes over the dialog.
+TEST_F(PaneTexts, TimeoutsUnderAnOpenDialogOnlyPlay) {
+    TempDir::Write("KEY.TXT", "What the colours mean.\n");
+    struct Case {
+        const char* what;
+        int restart, exitWhenDone;
+    } cases[] = {
+        {"RESTART WHEN TIMEOUT: the start screen", 1, 0},
+        {"EXIT WHEN DONE: the exit", 0, 1},
+        {"neither: the timeout text", 0, 0},
+    };
+    WriteView("");
+    myFrame* f = OpenTestView();
+    constexpr int kTimeoutS = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gInactivePopup = 1;
+        gRestartWhenTimeout = c.restart;
+        gExitWhenDone = c.exitWhenDone;
+        gTimeout = kTimeoutS;
+        f->OpenView("TV");
+        ASSERT_NE(Map(f), nullptr);
+        Map(f)->SendCommand(1068);
+        ASSERT_NE(PaneTextWindow(), nullptr);
+        hl::Activate(*f, false);  // the Key took the activation; closing it hands it back
+        f->SetInactivityCountdown(kTimeoutS);
+        const std::size_t commandsBefore = hl::Commands().size();
+        const std::size_t raisedBefore = hl::Raised().size();
+        bool keyClosed = false, onTheView = false;
+        const ui::Window* top = nullptr;
+        std::vector<hl::Stacked> stacking;
+        hl::ScriptDialog(kInitialDateDialogTemplate, [&](ui::Dialog& d) {
+            for (int timeout = 0; timeout < 3; ++timeout) hl::Advance(kTimeoutS * 1000);
+            keyClosed = PaneTextWindow() == nullptr;
+            onTheView = f->layout() && f->layout()->visible();
+            stacking = hl::Stacking();
+            top = &d;
+            return ui::IdCancel;
+        });
+        Panel(f)->SendCommand(childControl::kSetDate);
+        hl::Activate(*f, true);
+        EXPECT_TRUE(keyClosed);
+        EXPECT_TRUE(onTheView);
+        ASSERT_FALSE(stacking.empty());
+        EXPECT_EQ(stacking.front().window, f);
+        EXPECT_EQ(stacking.back().window, top);
+        for (std::size_t i = raisedBefore; i < hl::Raised().size(); ++i) EXPECT_NE(hl::Raised()[i], f);
+        for (std::size_t i = commandsBefore; i < hl::Commands().size(); ++i) {
+            const int id = hl::Commands()[i].id;
+            EXPECT_TRUE(id != kCmExit && id != kCmStartScreen && id != kCmTimeoutText) << "sent " << id;
+        }
+    }
+    gInactivePopup = gRestartWhenTimeout = gExitWhenDone = 0;
 }
 
 TEST_F(PaneTexts, TheInformationButtonOpensTheViewsInformation) {

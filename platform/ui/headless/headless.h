@@ -162,6 +162,20 @@ const NativeList* NativeListOf(const ui::Window& list);
 // the window is no list with a peer or the rows are not in it.
 bool SelectNativeRows(ui::Window& list, int first, int last);
 
+// Our top-level windows as the display stacks them, bottom first: a shown
+// window comes on top, one asked for the focus comes forward with the windows
+// it owns above it (as the real backend restacks them), a hidden one goes. A
+// message box while it stands and the manual while it is open appear by a
+// stand-in ("box", "manual") without a window.
+struct Stacked {
+    const ui::Window* window = nullptr;
+    std::string standIn;
+    friend bool operator==(const Stacked&, const Stacked&) = default;
+};
+std::vector<Stacked> Stacking();
+// Where the focus asked of the top-level windows went: each that came forward, in order.
+const std::vector<const ui::Window*>& Raised();
+
 // Processes are never started: each StartProcess is recorded and succeeds,
 // unless its program was scripted to fail (after Reset).
 void ScriptProcessFailure(std::string program);

@@ -92,9 +92,10 @@ public:
             screenSaver_.Shown(frame_);
         }
     }
-    // Focus asked of a window that is up, perhaps under others: it comes to the front.
+    // Focus asked of a window that is up, perhaps under others: it comes to
+    // the front, under the windows it owns.
     void SetFocus() override {
-        if (frame_->IsShown()) frame_->Raise();
+        BringForward(frame_);
         canvas_->SetFocus();
     }
     void HoldOffScreenSaver(bool on) override { screenSaver_.Want(on, frame_); }

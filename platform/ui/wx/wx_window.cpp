@@ -89,6 +89,40 @@ wxWindow* ParentTopLevel(const Window& w) {
     return c ? wxGetTopLevelParent(c) : nullptr;
 }
 
+void BringForward(wxTopLevelWindow* w) {
+    if (!w || !w->IsShown() || w->IsBeingDeleted()) return;
+    w->Raise();
+    if (TitleBarsDrawn()) return;
+    std::vector<wxTopLevelWindow*> shown;
+    std::vector<WXWidget> handles;
+    for (wxWindow* t : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(t);
+        if (!top || !top->IsShown() || top->IsBeingDeleted() || !gtk_widget_get_realized(top->GetHandle())) continue;
+        shown.push_back(top);
+        handles.push_back(top->GetHandle());
+    }
+    const std::vector<int> stacked = StackedBottomFirst(handles);
+    if (stacked.size() != shown.size()) return;
+    std::vector<wxTopLevelWindow*> bottomFirst;
+    for (int i : stacked) bottomFirst.push_back(shown[static_cast<std::size_t>(i)]);
+    auto indexOf = [&](const wxWindow* x) {
+        const auto it = std::find(bottomFirst.begin(), bottomFirst.end(), x);
+        return it == bottomFirst.end() ? -1 : static_cast<int>(it - bottomFirst.begin());
+    };
+    std::vector<int> owners;
+    for (wxTopLevelWindow* top : bottomFirst) {
+        wxWindow* owner = top->GetParent();
+        owners.push_back(owner ? indexOf(wxGetTopLevelParent(owner)) : -1);
+    }
+    const int raised = indexOf(w);
+    if (raised < 0) return;
+    const std::vector<int> order = backend::OrderAfterRaise(owners, raised);
+    // Raise left it on top; its own windows go back above it, in their order.
+    const auto from = std::find(order.begin(), order.end(), raised);
+    for (auto it = from + 1; it != order.end(); ++it)
+        gdk_window_raise(gtk_widget_get_window(bottomFirst[static_cast<std::size_t>(*it)]->GetHandle()));
+}
+
 void CanvasPeer::BindCanvas(Canvas* c, bool topLevel) {
     canvas_ = c;
     c->shows = &model_;
