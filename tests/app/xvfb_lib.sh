@@ -50,17 +50,22 @@ wait_for() {
 
 # Whether window A stands above window B (ids as xdotool gives them): the
 # window manager's stacking list under one, else the root's children.
+# Asked again when a window went while the server was listing them.
 stands_above() {
-  local order
-  if [ -n "${wm:-}" ]; then
-    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //' | tr -d ' ' | tr ',' '\n' | tac)
-  else
-    order=$(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}')
-  fi
-  local a b
-  a=$(printf '%s\n' "$order" | while read -r id; do printf '%d\n' "$id"; done | grep -nx "$1" | cut -d: -f1)
-  b=$(printf '%s\n' "$order" | while read -r id; do printf '%d\n' "$id"; done | grep -nx "$2" | cut -d: -f1)
-  [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
+  local order a b try
+  for try in 1 2 3; do
+    if [ -n "${wm:-}" ]; then
+      order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //' | tr -d ' ' | tr ',' '\n' | tac)
+    else
+      order=$(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}') || { sleep 0.2; continue; }
+    fi
+    order=$(printf '%s\n' "$order" | while read -r id; do printf '%d\n' "$id"; done)
+    a=$(printf '%s\n' "$order" | grep -nx "$1" | cut -d: -f1)
+    b=$(printf '%s\n' "$order" | grep -nx "$2" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && { [ "$a" -lt "$b" ]; return; }
+    sleep 0.2
+  done
+  return 1
 }
 
 # How many visible windows the program shows; how many carry a caption.

@@ -50,6 +50,7 @@ public:
         // whatever the program asked; once it is on the screen it goes back
         // to the place its template gives.
         g_signal_connect_after(dialog_->GetHandle(), "map-event", G_CALLBACK(&DialogPeer::Mapped), this);
+        KeepOwnedWindowsAbove(*dialog_);
         dialog_->Bind(wxEVT_CLOSE_WINDOW, Guard<wxCloseEvent>([this](wxCloseEvent& e) {
             if (e.CanVeto()) e.Veto();
             Message m;

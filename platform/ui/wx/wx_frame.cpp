@@ -73,6 +73,7 @@ public:
         }));
         frame_->SetClientSize(std::max(r.width(), 1), std::max(r.height(), 1));
         RebuildBar();
+        KeepOwnedWindowsAbove(*frame_);
     }
     ~TopLevelPeer() override {
         screenSaver_.Release();

@@ -164,6 +164,8 @@ std::vector<int> StackedBottomFirst(const std::vector<WXWidget>& toplevels);
 // the layer restacks them itself, so the main window never covers a dialog,
 // a box, the manual or a text window of the program.
 void BringForward(wxTopLevelWindow* w);
+// From now on, however w comes forward, the windows it owns stay above it.
+void KeepOwnedWindowsAbove(wxTopLevelWindow& w);
 
 // The peers of the other kinds of window, for CreatePeer.
 std::unique_ptr<WxPeer> MakeTopLevelPeer(Window& w);

@@ -89,10 +89,12 @@ wxWindow* ParentTopLevel(const Window& w) {
     return c ? wxGetTopLevelParent(c) : nullptr;
 }
 
-void BringForward(wxTopLevelWindow* w) {
-    if (!w || !w->IsShown() || w->IsBeingDeleted()) return;
-    w->Raise();
-    if (TitleBarsDrawn()) return;
+namespace {
+
+// Every window w owns goes back above it, in their order, when one of them
+// stands below it; the others keep their places.
+void KeepOwnedAbove(wxTopLevelWindow* w) {
+    if (!w || !w->IsShown() || w->IsBeingDeleted() || TitleBarsDrawn()) return;
     std::vector<wxTopLevelWindow*> shown;
     std::vector<WXWidget> handles;
     for (wxWindow* t : wxTopLevelWindows) {
@@ -117,10 +119,29 @@ void BringForward(wxTopLevelWindow* w) {
     const int raised = indexOf(w);
     if (raised < 0) return;
     const std::vector<int> order = backend::OrderAfterRaise(owners, raised);
-    // Raise left it on top; its own windows go back above it, in their order.
-    const auto from = std::find(order.begin(), order.end(), raised);
-    for (auto it = from + 1; it != order.end(); ++it)
+    const auto from = std::find(order.begin(), order.end(), raised) + 1;
+    if (std::none_of(from, order.end(), [&](int i) { return i < raised; })) return;
+    for (auto it = from; it != order.end(); ++it)
         gdk_window_raise(gtk_widget_get_window(bottomFirst[static_cast<std::size_t>(*it)]->GetHandle()));
+}
+
+// The toolkit raises a window by itself too (a click in it, focus asked of a
+// control in it): whatever raised it, the windows it owns come back above.
+gboolean Restacked(GtkWidget*, GdkEvent*, gpointer top) {
+    KeepOwnedAbove(static_cast<wxTopLevelWindow*>(top));
+    return FALSE;
+}
+
+}  // namespace
+
+void BringForward(wxTopLevelWindow* w) {
+    if (!w || !w->IsShown() || w->IsBeingDeleted()) return;
+    w->Raise();
+    KeepOwnedAbove(w);
+}
+
+void KeepOwnedWindowsAbove(wxTopLevelWindow& w) {
+    g_signal_connect(w.GetHandle(), "configure-event", G_CALLBACK(Restacked), &w);
 }
 
 void CanvasPeer::BindCanvas(Canvas* c, bool topLevel) {
