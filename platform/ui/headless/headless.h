@@ -4,6 +4,7 @@
 // the user interface.
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,10 @@ struct Stacked {
     const ui::Window* window = nullptr;
     std::string standIn;
     friend bool operator==(const Stacked&, const Stacked&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Stacked& s) {
+        if (s.window) return os << "window " << static_cast<const void*>(s.window);
+        return os << s.standIn;
+    }
 };
 std::vector<Stacked> Stacking();
 // Where the focus asked of the top-level windows went: each that came forward, in order.
