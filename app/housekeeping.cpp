@@ -20,6 +20,7 @@
 #include "core/helpers.h"
 #include "map/child_map.h"
 #include "platform/sys/files.h"
+#include "platform/ui/app.h"
 
 namespace {
 
@@ -112,7 +113,9 @@ void myFrame::HousekeepingTick() {
     }
 
     if (inactivityCountdown_ != 0 && --inactivityCountdown_ == 0) {
-        if (gPaused || inactive_) {
+        // A dialog of ours stands over the frame, whatever the activation said
+        // (without a window manager it is not to be trusted): only play.
+        if (gPaused || inactive_ || platform::ui::ModalLoopRunning()) {
             CmPlay();
             if (gInactivePopup) inactivityCountdown_ = CountdownSeconds(gTimeout);
         } else if (gInactivePopup) {

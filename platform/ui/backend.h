@@ -78,6 +78,13 @@ bool RunFontDialog(Window* owner, std::string_view title, FontDescription& font)
 // Pixels per dialog unit times 4 (x) and 8 (y) for a dialog's font.
 Size DialogBaseUnits(std::string_view face, int pointSize);
 
+// How a display stacks our top-level windows once the one at `raised` comes
+// forward: owners[i] is the index of the window that owns window i, -1 for
+// none. The raised window goes to the top and every window it owns, directly
+// or not, stays above it in the order they stood; the rest keep their order.
+// The indices, bottom first.
+std::vector<int> OrderAfterRaise(const std::vector<int>& owners, int raised);
+
 // A record of commands sent through the layer (kept by the headless backend).
 void NoteCommand(const Window& target, int id, bool handled);
 

@@ -244,11 +244,51 @@ Point Window::ClientToScreen(Point p) const {
 
 void Window::SetFocus() {
     if (destroying_) return;
+    // A modal run holds the keyboard: nothing under it may come forward over
+    // it. Only a dialog (or what lies in one) takes the focus meanwhile.
+    if (ModalLoopRunning() && !InDialog()) return;
     focus_ = this;
     if (peer_) peer_->SetFocus();
 }
 
 Window* Window::FocusWindow() { return focus_; }
+
+bool Window::InDialog() const {
+    for (const Window* w = this; w; w = w->parent_)
+        if (dynamic_cast<const Dialog*>(w)) return true;
+    return false;
+}
+
+namespace backend {
+
+std::vector<int> OrderAfterRaise(const std::vector<int>& owners, int raised) {
+    const int n = static_cast<int>(owners.size());
+    auto ownedByRaised = [&](int i) {
+        // Bounded: a broken chain of owners must not loop.
+        for (int step = 0; i >= 0 && i < n && step <= n; ++step) {
+            if (i == raised) return true;
+            i = owners[static_cast<std::size_t>(i)];
+        }
+        return false;
+    };
+    std::vector<int> order, rest;
+    for (int i = 0; i < n; ++i)
+        if (i != raised) (ownedByRaised(i) ? rest : order).push_back(i);
+    if (raised < 0 || raised >= n) return order;
+    order.push_back(raised);
+    // Its own windows above it as they stood, except that none stays under its owner.
+    while (!rest.empty()) {
+        auto next = std::find_if(rest.begin(), rest.end(), [&](int i) {
+            return std::find(rest.begin(), rest.end(), owners[static_cast<std::size_t>(i)]) == rest.end();
+        });
+        if (next == rest.end()) next = rest.begin();  // owners in a ring: as they stood
+        order.push_back(*next);
+        rest.erase(next);
+    }
+    return order;
+}
+
+}  // namespace backend
 
 void Window::SetCapture() {
     if (destroying_) return;

@@ -194,6 +194,8 @@ private:
     friend class Frame;
     void CreatePeerAndChildren();
     void ResizeBuffer();
+    // This window is a dialog or lies in one.
+    bool InDialog() const;
     static void PresentAllDamage();
     void DeliverHere(const Message& m);
     bool DestroyedByOwner();

@@ -2,11 +2,19 @@
 // information window, on an open view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "app/buttons.h"
 #include "app/commands.h"
+#include "app/control_panel.h"
 #include "app/help_windows.h"
+#include "app/housekeeping.h"
+#include "app/region_dialogs.h"
+#include "core/view.h"
+#include "map/hue_editor.h"
+#include "platform/ui/help_viewer.h"
 #include "tests/app/event_fixture.h"
 
 namespace ui = platform::ui;
@@ -110,6 +118,130 @@ TEST_F(PaneTexts, OnlyTheReplaysTickLeavesTheUsersTextOpen) {
         if (PaneTextWindow() == key) key->CmBack();
     }
     gInactivePopup = gRestartWhenTimeout = gRunScript = 0;
+}
+
+// A visitor opens the Key, then Set Date, and walks away: each time-out
+// closes the Key and only plays, whatever INACTIVE POPUP would do with the
+// frame active, and the frame never comes over the dialog.
+TEST_F(PaneTexts, TimeoutsUnderAnOpenDialogOnlyPlay) {
+    TempDir::Write("KEY.TXT", "What the colours mean.\n");
+    struct Case {
+        const char* what;
+        int restart, exitWhenDone;
+    } cases[] = {
+        {"RESTART WHEN TIMEOUT: the start screen", 1, 0},
+        {"EXIT WHEN DONE: the exit", 0, 1},
+        {"neither: the timeout text", 0, 0},
+    };
+    WriteView("");
+    myFrame* f = OpenTestView();
+    constexpr int kTimeoutS = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gInactivePopup = 1;
+        gRestartWhenTimeout = c.restart;
+        gExitWhenDone = c.exitWhenDone;
+        gTimeout = kTimeoutS;
+        f->OpenView("TV");
+        ASSERT_NE(Map(f), nullptr);
+        Map(f)->SendCommand(1068);
+        ASSERT_NE(PaneTextWindow(), nullptr);
+        hl::Activate(*f, false);  // the Key took the activation; closing it hands it back
+        f->SetInactivityCountdown(kTimeoutS);
+        const std::size_t commandsBefore = hl::Commands().size();
+        const std::size_t raisedBefore = hl::Raised().size();
+        bool keyClosed = false, onTheView = false;
+        const ui::Window* top = nullptr;
+        std::vector<hl::Stacked> stacking;
+        hl::ScriptDialog(kInitialDateDialogTemplate, [&](ui::Dialog& d) {
+            for (int timeout = 0; timeout < 3; ++timeout) hl::Advance(kTimeoutS * 1000);
+            keyClosed = PaneTextWindow() == nullptr;
+            onTheView = f->layout() && f->layout()->visible();
+            stacking = hl::Stacking();
+            top = &d;
+            return ui::IdCancel;
+        });
+        Panel(f)->SendCommand(childControl::kSetDate);
+        hl::Activate(*f, true);
+        EXPECT_TRUE(keyClosed);
+        EXPECT_TRUE(onTheView);
+        ASSERT_FALSE(stacking.empty());
+        EXPECT_EQ(stacking.front().window, f);
+        EXPECT_EQ(stacking.back().window, top);
+        for (std::size_t i = raisedBefore; i < hl::Raised().size(); ++i) EXPECT_NE(hl::Raised()[i], f);
+        for (std::size_t i = commandsBefore; i < hl::Commands().size(); ++i) {
+            const int id = hl::Commands()[i].id;
+            EXPECT_TRUE(id != kCmExit && id != kCmStartScreen && id != kCmTimeoutText) << "sent " << id;
+        }
+    }
+    gInactivePopup = gRestartWhenTimeout = gExitWhenDone = 0;
+}
+
+// Each window of ours over the frame, then a dialog over it, then a box over
+// the dialog: the frame handed the focus back stays under them all; with
+// nothing modal it comes forward under its own windows.
+TEST_F(PaneTexts, TheFrameHandedTheFocusStaysUnderEveryWindowOfOurs) {
+    TempDir::Write("KEY.TXT", "What the colours mean.\n");
+    TempDir::Write("T.HUE", "0 0 0 0 255 255 255 1000\r\n");
+    WriteView("");
+    myFrame* f = OpenTestView();
+    ASSERT_NE(Map(f), nullptr);
+    struct Case {
+        const char* what;
+        std::function<void(myFrame*)> open;
+        std::function<void(myFrame*)> close;
+    } cases[] = {
+        {"the Key", [this](myFrame* g) { Map(g)->SendCommand(1068); }, [](myFrame*) { CloseTextWindowOnTick(); }},
+        {"the hue editor",
+         [](myFrame* g) {
+             gTopoHueFile = "T.HUE";
+             g->SendCommand(kCmHueFile);
+         },
+         [](myFrame* g) {
+             for (ui::Window* w : g->children())
+                 if (auto* e = dynamic_cast<EditHue*>(w)) e->CmCancel();
+         }},
+        {"the manual",
+         [](myFrame* g) {
+             TempDir::Write("MANUAL.HTM", "<p>The manual.</p>");
+             const std::string page = std::filesystem::absolute("MANUAL.HTM").string();
+             ASSERT_TRUE(ui::ShowHelpPage(g, {page, page, ""}));
+         },
+         [](myFrame*) { ui::CloseHelpViewer(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open(f);
+        const std::vector<hl::Stacked> over = hl::Stacking();
+        ASSERT_EQ(over.size(), 2u);
+        ASSERT_EQ(over.front().window, f);
+        // With nothing modal the frame comes forward, under its own windows.
+        f->SetFocus();
+        EXPECT_EQ(hl::Stacking(), over);
+        std::vector<hl::Stacked> inBox;
+        bool frameCameForward = true;
+        const ui::Window* dialog = nullptr;
+        hl::ScriptDialog(kInitialDateDialogTemplate, [&](ui::Dialog& d) {
+            dialog = &d;
+            hl::ScriptMessageBox([&] {
+                const std::size_t raised = hl::Raised().size();
+                f->SetFocus();
+                frameCameForward = hl::Raised().size() != raised;
+                inBox = hl::Stacking();
+                return ui::IdOk;
+            });
+            ui::MessageBox(&d, "Sure?", "Question", ui::Buttons::Ok, ui::Icon::Question);
+            return ui::IdCancel;
+        });
+        Panel(f)->SendCommand(childControl::kSetDate);
+        std::vector<hl::Stacked> expected = over;
+        expected.push_back({dialog, {}});
+        expected.push_back({nullptr, "box"});
+        EXPECT_EQ(inBox, expected);
+        EXPECT_FALSE(frameCameForward);
+        c.close(f);  // the Key went already: the view repeated after Set Date
+        EXPECT_EQ(hl::Stacking().size(), 1u);
+    }
 }
 
 TEST_F(PaneTexts, TheInformationButtonOpensTheViewsInformation) {

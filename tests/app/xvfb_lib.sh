@@ -3,24 +3,30 @@
 # --inside QUORVIEW WORK DATA.
 
 # Outside: checks the tools, runs the script inside a fresh virtual server
-# (once more when another test took the display number at the same moment)
-# and exits with its verdict. Usage: xvfb_run_inside XVFB_RUN QUORVIEW DATA_DIR LIMIT_S
+# (once more when another test took the display number at the same moment),
+# once for each screen size given (1920x1080 when none; inside, $XVFB_SCREEN
+# names it) and exits with its verdict.
+# Usage: xvfb_run_inside XVFB_RUN QUORVIEW DATA_DIR LIMIT_S [WIDTHxHEIGHT...]
 xvfb_run_inside() {
-  local xvfb_run=$1 quorview data limit=$4 status attempt tool
+  local xvfb_run=$1 quorview data limit=$4 status attempt tool size
   quorview=$(realpath "$2") data=$(realpath "$3")
+  shift 4
   for tool in xdotool openbox; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
   done
   xvfb_work=$(mktemp -d)
   trap 'rm -rf "$xvfb_work"' EXIT
-  for attempt in 1 2; do
-    status=0
-    timeout "$limit" "$xvfb_run" -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$quorview" "$xvfb_work" "$data" \
-      2>"$xvfb_work/xvfb.txt" || status=$?
-    grep -v -i "dconf\|openbox-message" "$xvfb_work/xvfb.txt" >&2 || true
-    grep -q "Xvfb failed to start" "$xvfb_work/xvfb.txt" || break
+  for size in "${@:-1920x1080}"; do
+    rm -rf "${xvfb_work:?}"/*
+    for attempt in 1 2; do
+      status=0
+      XVFB_SCREEN=$size timeout "$limit" "$xvfb_run" -a -s "-screen 0 ${size}x24" \
+        bash "$0" --inside "$quorview" "$xvfb_work" "$data" 2>"$xvfb_work/xvfb.txt" || status=$?
+      grep -v -i "dconf\|openbox-message" "$xvfb_work/xvfb.txt" >&2 || true
+      grep -q "Xvfb failed to start" "$xvfb_work/xvfb.txt" || break
+    done
+    [ "$status" -eq 0 ] || { echo "the run at $size ended with status $status"; exit 1; }
   done
-  [ "$status" -eq 0 ] || { echo "the run ended with status $status"; exit 1; }
   exit 0
 }
 
@@ -40,6 +46,26 @@ wait_for() {
     sleep 0.1
   done
   fail "waited for $what"
+}
+
+# Whether window A stands above window B (ids as xdotool gives them): the
+# window manager's stacking list under one, else the root's children.
+# Asked again when a window went while the server was listing them.
+stands_above() {
+  local order a b try
+  for try in 1 2 3; do
+    if [ -n "${wm:-}" ]; then
+      order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //' | tr -d ' ' | tr ',' '\n' | tac)
+    else
+      order=$(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}') || { sleep 0.2; continue; }
+    fi
+    order=$(printf '%s\n' "$order" | while read -r id; do printf '%d\n' "$id"; done)
+    a=$(printf '%s\n' "$order" | grep -nx "$1" | cut -d: -f1)
+    b=$(printf '%s\n' "$order" | grep -nx "$2" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && { [ "$a" -lt "$b" ]; return; }
+    sleep 0.2
+  done
+  return 1
 }
 
 # How many visible windows the program shows; how many carry a caption.

@@ -71,6 +71,12 @@ struct State {
     int pollLimitMs = -1;
     std::set<const ui::Window*> screenSaverHolders;
     std::map<const ui::Window*, NativeList> lists;  // list and combo boxes with a peer
+    struct OnScreen {
+        Stacked shows;
+        const ui::Window* owner;  // a top-level window, or none
+    };
+    std::vector<OnScreen> stack;  // bottom first
+    std::vector<const ui::Window*> raised;
 };
 
 State& S() {
@@ -166,6 +172,42 @@ bool PollWatches(int timeoutMs) {
     return posted;
 }
 
+// The window that stands on the screen for w: a dialog, a popup or a window without a parent.
+const ui::Window* TopLevelOf(const ui::Window* w) {
+    for (; w; w = w->parent()) {
+        if (!w->parent() || (w->style() & ui::style::kPopup) || dynamic_cast<const ui::Dialog*>(w)) return w;
+    }
+    return nullptr;
+}
+
+void Unstack(const Stacked& s) {
+    std::erase_if(S().stack, [&](const State::OnScreen& o) { return o.shows == s; });
+}
+
+void OnTop(const Stacked& s, const ui::Window* owner) {
+    Unstack(s);
+    S().stack.push_back({s, TopLevelOf(owner)});
+}
+
+// As the real backend: it comes forward, the windows it owns above it.
+void Raise(const ui::Window& w) {
+    std::vector<State::OnScreen>& stack = S().stack;
+    int raised = -1;
+    std::vector<int> owners;
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        if (stack[i].shows.window == &w) raised = static_cast<int>(i);
+        int owner = -1;
+        for (std::size_t k = 0; k < stack.size(); ++k)
+            if (stack[i].owner && stack[k].shows.window == stack[i].owner) owner = static_cast<int>(k);
+        owners.push_back(owner);
+    }
+    if (raised < 0) return;
+    S().raised.push_back(&w);
+    std::vector<State::OnScreen> now;
+    for (int i : ui::backend::OrderAfterRaise(owners, raised)) now.push_back(stack[static_cast<std::size_t>(i)]);
+    stack = std::move(now);
+}
+
 class HeadlessPeer final : public ui::backend::Peer {
 public:
     explicit HeadlessPeer(ui::Window& w) : window_(w) {
@@ -179,8 +221,15 @@ public:
         S().screens.erase(&window_);
         S().screenSaverHolders.erase(&window_);
         S().lists.erase(&window_);
+        Unstack({&window_, {}});
+        for (State::OnScreen& o : S().stack)
+            if (o.owner == &window_) o.owner = nullptr;
     }
-    void Show(bool) override {}
+    void Show(bool visible) override {
+        if (TopLevelOf(&window_) != &window_) return;
+        if (visible) OnTop({&window_, {}}, window_.parent());
+        else Unstack({&window_, {}});
+    }
     void Move(const ui::Rect&) override {}
     void SetCaption(std::string_view) override {}
     void Present(const ui::Rect& r) override {
@@ -188,7 +237,9 @@ public:
         S().presentedRects[&window_].push_back(r);
         if (S().keepScreens) CopyToScreen(r);
     }
-    void SetFocus() override {}
+    void SetFocus() override {
+        if (TopLevelOf(&window_) == &window_) Raise(window_);
+    }
     void Capture(bool) override {}
     void Enable(bool) override {}
     void HoldOffScreenSaver(bool on) override {
@@ -339,6 +390,8 @@ void Reset() {
     s.pollLimitMs = -1;
     ResetCommonDialogs();
     s.screenSaverHolders.clear();
+    s.raised.clear();
+    std::erase_if(s.stack, [](const State::OnScreen& o) { return o.shows.window == nullptr; });
     for (auto& [w, n] : s.lists) n = NativeList{n.rows, 0, 0, 0, n.selected, 0};
     SetClock(&s.clock);
     Processes() = {};
@@ -492,6 +545,19 @@ const std::vector<ui::Message>& Dispatched() { return S().dispatched; }
 
 void SetSocketPollLimit(int ms) { S().pollLimitMs = ms; }
 
+std::vector<Stacked> Stacking() {
+    std::vector<Stacked> out;
+    for (const State::OnScreen& o : S().stack) out.push_back(o.shows);
+    return out;
+}
+
+const std::vector<const ui::Window*>& Raised() { return S().raised; }
+
+void StandInShown(const std::string& what, const ui::Window* owner, bool shown) {
+    if (shown) OnTop({nullptr, what}, owner);
+    else Unstack({nullptr, what});
+}
+
 }  // namespace platform::headless
 
 namespace platform::ui {
@@ -507,7 +573,9 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, B
     s.answers.pop_front();
     bool ended = false;
     const ModalRun run([&ended] { ended = true; });
+    hl::StandInShown("box", owner, true);
     const int id = script();
+    hl::StandInShown("box", owner, false);
     return ended ? EndedBoxAnswer(buttons) : id;
 }
 

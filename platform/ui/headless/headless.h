@@ -4,6 +4,7 @@
 // the user interface.
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,24 @@ const NativeList* NativeListOf(const ui::Window& list);
 // select-all), and the display reports it as the real one does. False when
 // the window is no list with a peer or the rows are not in it.
 bool SelectNativeRows(ui::Window& list, int first, int last);
+
+// Our top-level windows as the display stacks them, bottom first: a shown
+// window comes on top, one asked for the focus comes forward with the windows
+// it owns above it (as the real backend restacks them), a hidden one goes. A
+// message box while it stands and the manual while it is open appear by a
+// stand-in ("box", "manual") without a window.
+struct Stacked {
+    const ui::Window* window = nullptr;
+    std::string standIn;
+    friend bool operator==(const Stacked&, const Stacked&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Stacked& s) {
+        if (s.window) return os << "window " << static_cast<const void*>(s.window);
+        return os << s.standIn;
+    }
+};
+std::vector<Stacked> Stacking();
+// Where the focus asked of the top-level windows went: each that came forward, in order.
+const std::vector<const ui::Window*>& Raised();
 
 // Processes are never started: each StartProcess is recorded and succeeds,
 // unless its program was scripted to fail (after Reset).

@@ -2,7 +2,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/ui/app.h"
 #include "platform/ui/headless/headless.h"
+#include "platform/ui/headless/headless_internal.h"
 
 namespace platform::ui {
 
@@ -20,7 +22,7 @@ HelpRecord& Record() {
 
 }  // namespace
 
-bool ShowHelpPage(Window*, const HelpPage& page, std::string* why) {
+bool ShowHelpPage(Window* asking, const HelpPage& page, std::string* why) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(page.page, ec)) {
         if (why) *why = "not found";
@@ -28,10 +30,18 @@ bool ShowHelpPage(Window*, const HelpPage& page, std::string* why) {
     }
     Record().shown.push_back(page);
     Record().open = true;
+    // Owned by the main window, as the real one is: it comes forward each time.
+    const Window* main = asking;
+    while (main && main->parent()) main = main->parent();
+    if (!main && Application::Instance()) main = Application::Instance()->mainWindow();
+    headless::StandInShown("manual", main, true);
     return true;
 }
 
-void CloseHelpViewer() { Record().open = false; }
+void CloseHelpViewer() {
+    Record().open = false;
+    headless::StandInShown("manual", nullptr, false);
+}
 
 }  // namespace platform::ui
 

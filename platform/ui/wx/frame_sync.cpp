@@ -5,6 +5,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <vector>
+
 namespace platform::ui::wxbackend {
 
 void NoFrameSyncWithoutManager(GtkWidget* toplevel) {
@@ -19,6 +21,28 @@ bool TitleBarsDrawn() {
     GdkScreen* screen = gdk_screen_get_default();
     if (!screen || !GDK_IS_X11_SCREEN(screen)) return true;
     return g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") != 0;
+}
+
+// The toolkit keeps the root's children in the order it stacked them, top
+// first. With no window manager nobody else restacks them, so that is the
+// server's order too.
+std::vector<int> StackedBottomFirst(const std::vector<GtkWidget*>& toplevels) {
+    std::vector<GdkWindow*> windows;
+    for (GtkWidget* w : toplevels) {
+        GdkWindow* window = w ? gtk_widget_get_window(w) : nullptr;
+        if (!window) return {};
+        windows.push_back(window);
+    }
+    if (windows.empty()) return {};
+    GdkWindow* root = gdk_screen_get_root_window(gdk_window_get_screen(windows.front()));
+    std::vector<int> order;
+    GList* children = gdk_window_get_children(root);
+    for (GList* c = children; c; c = c->next)
+        for (std::size_t k = 0; k < windows.size(); ++k)
+            if (c->data == windows[k]) order.insert(order.begin(), static_cast<int>(k));
+    g_list_free(children);
+    if (order.size() != windows.size()) return {};
+    return order;
 }
 
 }  // namespace platform::ui::wxbackend

@@ -20,10 +20,10 @@ wxFont TemplateFont(std::string_view face, int pointSize) {
 
 // Without a window manager nobody gives a modal window the keyboard as it
 // comes up, nor its owner back as it goes: the layer does, the way the frame
-// takes it back when asked for the focus (a raise, which asks the X server).
+// takes it back when asked for the focus.
 void TakeKeyboard(wxWindow* w) {
     auto* top = w ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w)) : nullptr;
-    if (top && top->IsShown() && !top->IsBeingDeleted() && !TitleBarsDrawn()) top->Raise();
+    if (!TitleBarsDrawn()) BringForward(top);
 }
 
 // Runs a modal window to its end, the keyboard with it while it is up.
@@ -50,6 +50,7 @@ public:
         // whatever the program asked; once it is on the screen it goes back
         // to the place its template gives.
         g_signal_connect_after(dialog_->GetHandle(), "map-event", G_CALLBACK(&DialogPeer::Mapped), this);
+        KeepOwnedWindowsAbove(*dialog_);
         dialog_->Bind(wxEVT_CLOSE_WINDOW, Guard<wxCloseEvent>([this](wxCloseEvent& e) {
             if (e.CanVeto()) e.Veto();
             Message m;

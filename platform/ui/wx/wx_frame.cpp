@@ -73,6 +73,7 @@ public:
         }));
         frame_->SetClientSize(std::max(r.width(), 1), std::max(r.height(), 1));
         RebuildBar();
+        KeepOwnedWindowsAbove(*frame_);
     }
     ~TopLevelPeer() override {
         screenSaver_.Release();
@@ -92,9 +93,10 @@ public:
             screenSaver_.Shown(frame_);
         }
     }
-    // Focus asked of a window that is up, perhaps under others: it comes to the front.
+    // Focus asked of a window that is up, perhaps under others: it comes to
+    // the front, under the windows it owns.
     void SetFocus() override {
-        if (frame_->IsShown()) frame_->Raise();
+        BringForward(frame_);
         canvas_->SetFocus();
     }
     void HoldOffScreenSaver(bool on) override { screenSaver_.Want(on, frame_); }

@@ -147,7 +147,7 @@ bool ShowHelpPage(Window*, const HelpPage& page, std::string* why) {
         return false;
     }
     gViewer->Show();
-    gViewer->Raise();
+    wxbackend::BringForward(gViewer);
     return true;
 }
 

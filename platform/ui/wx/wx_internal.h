@@ -156,6 +156,16 @@ void NoFrameSyncWithoutManager(WXWidget toplevel);
 int ShowBox(wxWindow* parent, const wxString& text, const wxString& caption, Buttons buttons, Icon icon);
 // Whether a window manager runs to draw title bars; without one no caption is seen.
 bool TitleBarsDrawn();
+// The given top-level windows' indices as they stand without a window
+// manager, bottom first; empty when one of them is not on the screen.
+std::vector<int> StackedBottomFirst(const std::vector<WXWidget>& toplevels);
+// The one way a window of ours comes to the front, with the keyboard: every
+// window it owns stays above it, as a window manager keeps them. Without one
+// the layer restacks them itself, so the main window never covers a dialog,
+// a box, the manual or a text window of the program.
+void BringForward(wxTopLevelWindow* w);
+// From now on, however w comes forward, the windows it owns stay above it.
+void KeepOwnedWindowsAbove(wxTopLevelWindow& w);
 
 // The peers of the other kinds of window, for CreatePeer.
 std::unique_ptr<WxPeer> MakeTopLevelPeer(Window& w);

@@ -89,6 +89,61 @@ wxWindow* ParentTopLevel(const Window& w) {
     return c ? wxGetTopLevelParent(c) : nullptr;
 }
 
+namespace {
+
+// Every window w owns goes back above it, in their order, when one of them
+// stands below it; the others keep their places.
+void KeepOwnedAbove(wxTopLevelWindow* w) {
+    if (!w || !w->IsShown() || w->IsBeingDeleted() || TitleBarsDrawn()) return;
+    std::vector<wxTopLevelWindow*> shown;
+    std::vector<WXWidget> handles;
+    for (wxWindow* t : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(t);
+        if (!top || !top->IsShown() || top->IsBeingDeleted() || !gtk_widget_get_realized(top->GetHandle())) continue;
+        shown.push_back(top);
+        handles.push_back(top->GetHandle());
+    }
+    const std::vector<int> stacked = StackedBottomFirst(handles);
+    if (stacked.size() != shown.size()) return;
+    std::vector<wxTopLevelWindow*> bottomFirst;
+    for (int i : stacked) bottomFirst.push_back(shown[static_cast<std::size_t>(i)]);
+    auto indexOf = [&](const wxWindow* x) {
+        const auto it = std::find(bottomFirst.begin(), bottomFirst.end(), x);
+        return it == bottomFirst.end() ? -1 : static_cast<int>(it - bottomFirst.begin());
+    };
+    std::vector<int> owners;
+    for (wxTopLevelWindow* top : bottomFirst) {
+        wxWindow* owner = top->GetParent();
+        owners.push_back(owner ? indexOf(wxGetTopLevelParent(owner)) : -1);
+    }
+    const int raised = indexOf(w);
+    if (raised < 0) return;
+    const std::vector<int> order = backend::OrderAfterRaise(owners, raised);
+    const auto from = std::find(order.begin(), order.end(), raised) + 1;
+    if (std::none_of(from, order.end(), [&](int i) { return i < raised; })) return;
+    for (auto it = from; it != order.end(); ++it)
+        gdk_window_raise(gtk_widget_get_window(bottomFirst[static_cast<std::size_t>(*it)]->GetHandle()));
+}
+
+// The toolkit raises a window by itself too (a click in it, focus asked of a
+// control in it): whatever raised it, the windows it owns come back above.
+gboolean Restacked(GtkWidget*, GdkEvent*, gpointer top) {
+    KeepOwnedAbove(static_cast<wxTopLevelWindow*>(top));
+    return FALSE;
+}
+
+}  // namespace
+
+void BringForward(wxTopLevelWindow* w) {
+    if (!w || !w->IsShown() || w->IsBeingDeleted()) return;
+    w->Raise();
+    KeepOwnedAbove(w);
+}
+
+void KeepOwnedWindowsAbove(wxTopLevelWindow& w) {
+    g_signal_connect(w.GetHandle(), "configure-event", G_CALLBACK(Restacked), &w);
+}
+
 void CanvasPeer::BindCanvas(Canvas* c, bool topLevel) {
     canvas_ = c;
     c->shows = &model_;
