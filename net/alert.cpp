@@ -203,8 +203,10 @@ const DoneMark* FindDoneMark(const std::vector<DoneMark>& marks, const AlertEven
     return nullptr;
 }
 
-FileRead ReadAlertCatalogue(const std::string& path, std::vector<QuakeRecord>* records) {
+// *tail: the bytes of a record cut short at the end, kept as they are.
+FileRead ReadAlertCatalogue(const std::string& path, std::vector<QuakeRecord>* records, std::string* tail) {
     records->clear();
+    tail->clear();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return ec ? FileRead::kUnreadable : FileRead::kMissing;
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -212,7 +214,8 @@ FileRead ReadAlertCatalogue(const std::string& path, std::vector<QuakeRecord>* r
     unsigned char bytes[kQuakeRecordSize];
     std::size_t got;
     while ((got = std::fread(bytes, 1, sizeof bytes, f)) == sizeof bytes) records->push_back(DecodeQuakeRecord(bytes));
-    const bool failed = std::ferror(f) != 0 || got != 0;
+    tail->assign(reinterpret_cast<const char*>(bytes), got);
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     return failed ? FileRead::kUnreadable : FileRead::kRead;
 }
@@ -235,9 +238,10 @@ bool WriteDoneEvents(const std::vector<AlertEvent>& done, bool reopenCatalogue) 
     const std::string path = AlertCataloguePath(&exists);
     const std::string marksPath = path + kDoneMarksSuffix;
     std::vector<QuakeRecord> records;
+    std::string tail;
     std::vector<DoneMark> marks;
     // Never replace a file that could not be read with less than it held.
-    if (ReadAlertCatalogue(path, &records) == FileRead::kUnreadable ||
+    if (ReadAlertCatalogue(path, &records, &tail) == FileRead::kUnreadable ||
         ReadDoneMarks(marksPath, &marks) == FileRead::kUnreadable) {
         DebugLog("Alert catalogue %s not written", gAlertHypocenterFile.c_str());
         return false;
@@ -266,6 +270,7 @@ bool WriteDoneEvents(const std::vector<AlertEvent>& done, bool reopenCatalogue) 
         platform::SafeFileWriter out(path);
         bool ok = out.ok();
         for (const QuakeRecord& q : records) ok = ok && WriteQuakeRecord(out.file(), q);
+        ok = ok && std::fwrite(tail.data(), 1, tail.size(), out.file()) == tail.size();
         if (!ok || !out.Commit()) {
             DebugLog("Alert catalogue %s not written", gAlertHypocenterFile.c_str());
             return false;

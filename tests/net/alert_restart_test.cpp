@@ -292,12 +292,34 @@ TEST_F(AlertRestart, ANewEventNearOneDoneBeforeIsAlerted) {
     EXPECT_EQ(LinesWith("ALERT.HY4.ids", ""), 2);
 }
 
-// A marks file that is there but cannot be read is never replaced, nor the
-// catalogue beside it; the event stays unmarked.
-TEST_F(AlertRestart, AnUnreadableMarksFileIsLeftAsItIs) {
-    fs::create_directory("ALERT.HY4.ids");
-    Run({TwoAlertFeed()[0], TwoAlertFeed()[3]}, AllTicks());
-    EXPECT_TRUE(fs::is_directory("ALERT.HY4.ids"));
-    EXPECT_FALSE(fs::exists("ALERT.HY4"));
-    EXPECT_EQ(LinesWith("archive.txt", "us6000far1"), 1);
+// A file that is there but cannot be read whole is never replaced with less
+// than it held: a marks file that cannot be read leaves both files alone (and
+// the event unmarked); a record cut short at the catalogue's end stays there.
+TEST_F(AlertRestart, WhatCannotBeReadIsNeverReplacedWithLess) {
+    const std::vector<std::string> feed = {TwoAlertFeed()[0], TwoAlertFeed()[3]};
+    {
+        TempDir folder;
+        alerttest::CopyFixtures();
+        fs::create_directory("ALERT.HY4.ids");
+        Run(feed, AllTicks());
+        EXPECT_TRUE(fs::is_directory("ALERT.HY4.ids"));
+        EXPECT_FALSE(fs::exists("ALERT.HY4"));
+        EXPECT_EQ(LinesWith("archive.txt", "us6000far1"), 1);
+        Stop();
+    }
+    {
+        TempDir folder;
+        alerttest::CopyFixtures();
+        unsigned char bytes[kQuakeRecordSize];
+        EncodeQuakeRecord(MakeEventRecord(nullptr, 2024, 4, 30, 0, 0, 0, 1, 1, 10, 5), bytes);
+        const std::string old(reinterpret_cast<const char*>(bytes), sizeof bytes), torn = old.substr(0, 7);
+        TempDir::Write("ALERT.HY4", old + torn);
+        Run(feed, AllTicks());
+        const std::string now = TempDir::Read("ALERT.HY4");
+        ASSERT_EQ(now.size(), 2 * sizeof bytes + torn.size());
+        EXPECT_EQ(now.substr(0, sizeof bytes), old);
+        EXPECT_EQ(now.substr(2 * sizeof bytes), torn);
+        EXPECT_EQ(LinesWith("ALERT.HY4.ids", "us6000far1"), 1);
+        Stop();
+    }
 }

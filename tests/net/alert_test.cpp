@@ -487,6 +487,7 @@ TEST_F(AlertStep, ASecondStartInTheSameFolderAlertsAndMailsNothingAgain) {
         gFeedLines = FeedLines("feed-alert.csv");
         for (int tick = 0; tick < gAlertSeconds + 3; ++tick) EXPECT_FALSE(ProcessAlertEvent(*pane_));
         ASSERT_TRUE(WaitForOutgoingMail(10000));
+        FinishAlertMarks();  // the program's end, once its mail is out
         transcripts.push_back(peer.Transcript());
     }
     EXPECT_EQ(FileLines("alerts.txt").size(), 1u);
