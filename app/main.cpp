@@ -1,5 +1,6 @@
 #include "app/commands.h"
 #include "app/startup.h"
+#include "net/alert.h"
 #include "net/alert_email.h"
 #include "net/network_wiring.h"
 
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
     InstallNetworkWiring();
     const int result = OwlMain(argc, argv);
     FinishOutgoingMail();
+    FinishAlertMarks();
     return result;
 }

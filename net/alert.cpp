@@ -1,6 +1,7 @@
 #include "net/alert.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -100,50 +101,213 @@ std::string AlertCataloguePath(bool* exists) {
     return platform::ResolvePath(gAlertHypocenterFile);
 }
 
-// Keeps the records before the first new one, then the new ones in time
-// order, and nothing after them: a shorter feed leaves no stale tail.
-void WriteAlertCatalogue(const std::deque<AlertEvent>& events) {
-    CloseQuakeCatalogue();
-    if (gAlertHypocenterFile.empty()) return;
-    std::vector<QuakeRecord> fresh;
-    for (const AlertEvent& e : events) fresh.push_back(e.record.quake);
-    if (fresh.empty()) {
-        (void)OpenQuakeCatalogue(false);
-        return;
+// ---- What marks an event as done ---------------------------------------------------------
+// An event is written to the alert catalogue, and its network, id and update
+// stamp to the catalogue's ".ids" file beside it, only once its handling is
+// over: a stop before that leaves it to be handled at the next start.
+
+struct DoneMark {
+    std::string network, id, updated;  // as the feed gave them, control characters blanked
+    QuakeRecord quake;                 // the record the catalogue holds for it
+};
+
+inline constexpr std::size_t kDoneMarksKept = 5000;
+constexpr const char* kDoneMarksSuffix = ".ids";
+
+std::string MarkField(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return out;
+}
+
+std::string EventNetwork(const AlertEvent& e) {
+    return MarkField(std::string(e.record.network, ::strnlen(e.record.network, sizeof e.record.network)));
+}
+
+// One event, whatever the case of its network and id.
+std::string EventKey(std::string_view network, std::string_view id) {
+    std::string key = MarkField(network) + '\t' + MarkField(id);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+std::string EventKey(const AlertEvent& e) { return EventKey(EventNetwork(e), e.id); }
+
+bool SameBytes(const QuakeRecord& a, const QuakeRecord& b) {
+    unsigned char x[kQuakeRecordSize], y[kQuakeRecordSize];
+    EncodeQuakeRecord(a, x);
+    EncodeQuakeRecord(b, y);
+    return std::memcmp(x, y, sizeof x) == 0;
+}
+
+TimeValue QuakeTime(const QuakeRecord& q) {
+    TimeValue t;
+    t.SetFromQuake(q);
+    return t;
+}
+
+enum class FileRead { kMissing, kRead, kUnreadable };
+
+// "network<TAB>id<TAB>updated<TAB>record as 48 hex digits" a line; a torn or
+// foreign line is skipped.
+FileRead ReadDoneMarks(const std::string& path, std::vector<DoneMark>* marks) {
+    marks->clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return ec ? FileRead::kUnreadable : FileRead::kMissing;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return FileRead::kUnreadable;
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return FileRead::kUnreadable;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        std::vector<std::string> fields;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+        if (fields.size() != 4 || fields[1].empty() || fields[3].size() != 2 * kQuakeRecordSize) continue;
+        unsigned char bytes[kQuakeRecordSize];
+        bool hex = true;
+        for (std::size_t i = 0; i < sizeof bytes && hex; ++i) {
+            unsigned value = 0;
+            for (char c : fields[3].substr(2 * i, 2)) {
+                const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                              : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                              : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                          : -1;
+                if (d < 0) hex = false;
+                value = value * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
+            }
+            bytes[i] = static_cast<unsigned char>(value);
+        }
+        if (hex) marks->push_back({fields[0], fields[1], fields[2], DecodeQuakeRecord(bytes)});
     }
-    std::stable_sort(fresh.begin(), fresh.end(), [](const QuakeRecord& a, const QuakeRecord& b) {
-        TimeValue ta, tb;
-        ta.SetFromQuake(a);
-        tb.SetFromQuake(b);
-        return ta < tb;
-    });
+    return FileRead::kRead;
+}
+
+const DoneMark* FindDoneMark(const std::vector<DoneMark>& marks, const AlertEvent& e) {
+    const std::string key = EventKey(e);
+    for (const DoneMark& m : marks)
+        if (EventKey(m.network, m.id) == key) return &m;
+    return nullptr;
+}
+
+// *tail: the bytes of a record cut short at the end, kept as they are.
+FileRead ReadAlertCatalogue(const std::string& path, std::vector<QuakeRecord>* records, std::string* tail) {
+    records->clear();
+    tail->clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return ec ? FileRead::kUnreadable : FileRead::kMissing;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return FileRead::kUnreadable;
+    unsigned char bytes[kQuakeRecordSize];
+    std::size_t got;
+    while ((got = std::fread(bytes, 1, sizeof bytes, f)) == sizeof bytes) records->push_back(DecodeQuakeRecord(bytes));
+    tail->assign(reinterpret_cast<const char*>(bytes), got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return failed ? FileRead::kUnreadable : FileRead::kRead;
+}
+
+// The done events into the catalogue, in time order after those of the same
+// time, a revision in place of the record of its earlier form; then their
+// marks. Each file is replaced whole, so a stop leaves the old or the new one;
+// a stop between the two leaves the record, which the next start knows it by.
+bool WriteDoneEvents(const std::vector<AlertEvent>& done, bool reopenCatalogue) {
+    if (done.empty() || gAlertHypocenterFile.empty()) return true;
+    CloseQuakeCatalogue();
+    struct Reopen {
+        bool on;
+        ~Reopen() {
+            if (on) (void)OpenQuakeCatalogue(false);
+        }
+    } reopen{reopenCatalogue};
 
     bool exists = false;
     const std::string path = AlertCataloguePath(&exists);
-    std::vector<unsigned char> kept;
-    if (exists) {
-        std::FILE* old = std::fopen(path.c_str(), "rb");
-        if (!old) return;  // never replace a catalogue that could not be read
-        TimeValue first;
-        first.SetFromQuake(fresh.front());
-        bool exact = false;
-        std::int32_t index = 0;
-        (void)FindQuakeIndex(old, &first, &exact, &index);
-        kept.resize(static_cast<std::size_t>(std::max(index, 0)) * kQuakeRecordSize);
-        std::rewind(old);
-        const std::size_t got = kept.empty() ? 0 : std::fread(kept.data(), 1, kept.size(), old);
-        std::fclose(old);
-        if (got != kept.size()) return;
-    }
-    platform::SafeFileWriter out(path);
-    if (!out.ok()) return;
-    bool ok = kept.empty() || std::fwrite(kept.data(), 1, kept.size(), out.file()) == kept.size();
-    for (const QuakeRecord& q : fresh) ok = ok && WriteQuakeRecord(out.file(), q);
-    if (!ok || !out.Commit()) {
+    const std::string marksPath = path + kDoneMarksSuffix;
+    std::vector<QuakeRecord> records;
+    std::string tail;
+    std::vector<DoneMark> marks;
+    // Never replace a file that could not be read with less than it held.
+    if (ReadAlertCatalogue(path, &records, &tail) == FileRead::kUnreadable ||
+        ReadDoneMarks(marksPath, &marks) == FileRead::kUnreadable) {
         DebugLog("Alert catalogue %s not written", gAlertHypocenterFile.c_str());
-        return;
+        return false;
     }
-    (void)OpenQuakeCatalogue(false);
+    for (const AlertEvent& e : done) {
+        const QuakeRecord& q = e.record.quake;
+        auto mark = std::find_if(marks.begin(), marks.end(),
+                                 [&](const DoneMark& m) { return EventKey(m.network, m.id) == EventKey(e); });
+        if (mark != marks.end() && !SameBytes(mark->quake, q)) {
+            auto old = std::find_if(records.begin(), records.end(),
+                                    [&](const QuakeRecord& r) { return SameBytes(r, mark->quake); });
+            if (old != records.end()) records.erase(old);
+        }
+        if (std::none_of(records.begin(), records.end(), [&](const QuakeRecord& r) { return SameBytes(r, q); })) {
+            const TimeValue t = QuakeTime(q);
+            auto at = std::find_if(records.begin(), records.end(),
+                                   [&](const QuakeRecord& r) { return t < QuakeTime(r); });
+            records.insert(at, q);
+        }
+        if (mark != marks.end()) marks.erase(mark);
+        marks.push_back({EventNetwork(e), MarkField(e.id), MarkField(e.updated), q});
+    }
+    if (marks.size() > kDoneMarksKept) marks.erase(marks.begin(), marks.end() - kDoneMarksKept);
+
+    {
+        platform::SafeFileWriter out(path);
+        bool ok = out.ok();
+        for (const QuakeRecord& q : records) ok = ok && WriteQuakeRecord(out.file(), q);
+        ok = ok && std::fwrite(tail.data(), 1, tail.size(), out.file()) == tail.size();
+        if (!ok || !out.Commit()) {
+            DebugLog("Alert catalogue %s not written", gAlertHypocenterFile.c_str());
+            return false;
+        }
+    }
+    platform::SafeFileWriter out(marksPath);
+    bool ok = out.ok();
+    for (const DoneMark& m : marks) {
+        unsigned char bytes[kQuakeRecordSize];
+        EncodeQuakeRecord(m.quake, bytes);
+        std::string hex;
+        for (unsigned char b : bytes) hex += Printf("%02x", b);
+        const std::string line = m.network + '\t' + m.id + '\t' + m.updated + '\t' + hex + '\n';
+        ok = ok && std::fwrite(line.data(), 1, line.size(), out.file()) == line.size();
+    }
+    if (!ok || !out.Commit()) {
+        DebugLog("Alert catalogue %s%s not written", gAlertHypocenterFile.c_str(), kDoneMarksSuffix);
+        return false;
+    }
+    return true;
+}
+
+// Handled within this call; reported, until their mail has gone out or its
+// failure is archived; revisions of events done before this start, with the
+// record done then.
+std::vector<AlertEvent> gDoneEvents;
+std::vector<AlertEvent> gMailingEvents;
+std::vector<std::pair<std::string, QuakeRecord>> gRevisedSinceStart;
+
+void MarkDoneEvents(bool reopenCatalogue) {
+    if (!gMailingEvents.empty() && WaitForOutgoingMail(0)) {
+        for (AlertEvent& e : gMailingEvents) gDoneEvents.push_back(std::move(e));
+        gMailingEvents.clear();
+    }
+    if (gDoneEvents.empty()) return;
+    (void)WriteDoneEvents(gDoneEvents, reopenCatalogue);
+    gDoneEvents.clear();
 }
 
 // The alert catalogue's records from a day before the earliest of events on:
@@ -197,7 +361,6 @@ void PruneSeenEvents() {
 
 void Refill() {
     if (gFeedLines.empty()) return;
-    const std::deque<AlertEvent>* written = nullptr;
     if (gSeenAlertEvents.empty()) {
         DebugLog("Initial events:");
         std::vector<AlertEvent> events;
@@ -205,19 +368,32 @@ void Refill() {
             std::optional<AlertEvent> e = MakeAlertEvent(line);
             if (e && AtSaveThreshold(e->record.quake)) events.push_back(std::move(*e));
         }
-        // An event the catalogue holds was taken, and alerted, before the
-        // program last ended: known, not new.
+        // Events done before the program last ended are known: by their
+        // network and id, or, written before their marks were, by their record.
         const std::vector<QuakeRecord> stored = StoredAlertRecords(events);
+        std::vector<DoneMark> marks;
+        if (!gAlertHypocenterFile.empty()) {
+            bool exists = false;
+            (void)ReadDoneMarks(AlertCataloguePath(&exists) + kDoneMarksSuffix, &marks);
+        }
         for (AlertEvent& e : events) {
-            const bool known = std::any_of(stored.begin(), stored.end(),
-                                           [&](const QuakeRecord& q) { return IsSameQuake(q, e.record.quake); });
             gSeenAlertEvents.push_back(e);
-            if (known) DebugLog("Known event: %s", e.line.c_str());
-            else hyplist2.push_back(std::move(e));
+            const DoneMark* mark = FindDoneMark(marks, e);
+            const bool known = std::any_of(stored.begin(), stored.end(),
+                                           [&](const QuakeRecord& q) { return IsSameQuake(q, e.record.quake); }) ||
+                               (mark && CompareUpdateStamps(mark->updated, e.updated) >= 0);
+            if (known) {
+                DebugLog("Known event: %s", e.line.c_str());
+                continue;
+            }
+            if (mark) {
+                DebugLog("Revised event: %s", e.line.c_str());
+                gRevisedSinceStart.emplace_back(EventKey(e), mark->quake);
+            }
+            hyplist2.push_back(std::move(e));
         }
         DebugLog("n0: %d", static_cast<int>(gSeenAlertEvents.size()));
         gFeedLines.clear();
-        written = &gSeenAlertEvents;
     } else {
         hyplist1.clear();
         DebugLog("Fill up hyplist1");
@@ -241,12 +417,13 @@ void Refill() {
         }
         DebugLog("n0, n1, n3: %d, %d, %d", static_cast<int>(gSeenAlertEvents.size()),
                  static_cast<int>(hyplist1.size()), static_cast<int>(hyplist2.size()));
-        written = &hyplist1;
     }
-    WriteAlertCatalogue(*written);
+    // Nothing is written here: an event goes into the catalogue once it is done.
+    CloseQuakeCatalogue();
+    (void)OpenQuakeCatalogue(false);
 }
 
-enum class Outcome { kNext, kDone, kPutBack };
+enum class Outcome { kNext, kDone, kReported, kPutBack };
 
 Outcome ProcessOne(childMap& pane, AlertEvent& ev) {
     const QuakeRecord q = ev.record.quake;
@@ -295,8 +472,12 @@ Outcome ProcessOne(childMap& pane, AlertEvent& ev) {
     const NearestPlace& place = cityAlert ? city : plant;
 
     DebugLog("Alert event: %s", ev.line.c_str());
-    const int similar = MatchSimilarEvent(gLastCandidateQuake, q);
+    int similar = MatchSimilarEvent(gLastCandidateQuake, q);
     gLastCandidateQuake = q;
+    // A revision of an event done before this start is held against what was
+    // done then, as the running program holds it against its last candidate.
+    for (const auto& [key, before] : gRevisedSinceStart)
+        if (similar != 2 && key == EventKey(ev)) similar = MatchSimilarEvent(before, q);
     if (similar == 2) {
         DebugLog("Similar event. Don't report");
         return Outcome::kDone;
@@ -377,6 +558,7 @@ Outcome ProcessOne(childMap& pane, AlertEvent& ev) {
         SendAlertEmail(q, network, ev.id, place.name, place.region, place.country, place.miles, place.compass, 0);
     else
         SendAlertEmail(q, network, ev.id, place.name, "", place.country, place.miles, place.compass, 1);
+    gMailingEvents.push_back(ev);
 
     if (gContinuousAlert) {
         PlaySiren();
@@ -388,7 +570,30 @@ Outcome ProcessOne(childMap& pane, AlertEvent& ev) {
     ApplyAlertView(pane, AlertViewKind::kProcessor, q, viewName, GeoPoint{place.longitude, place.latitude});
 
     if (gAlertHoldTicks > 0) --gAlertHoldTicks;
-    return Outcome::kDone;
+    return Outcome::kReported;
+}
+
+bool AlertStep(childMap& pane) {
+    if (gAlertHoldTicks > 0) {
+        --gAlertHoldTicks;
+        return false;
+    }
+    if (pane.dragInProgress()) return false;
+    for (;;) {
+        if (hyplist2.empty()) {
+            Refill();
+            return false;
+        }
+        AlertEvent ev = std::move(hyplist2.front());
+        hyplist2.pop_front();
+        const Outcome outcome = ProcessOne(pane, ev);
+        if (outcome == Outcome::kPutBack) return true;
+        const std::string key = EventKey(ev);
+        std::erase_if(gRevisedSinceStart, [&](const auto& r) { return r.first == key; });
+        if (outcome == Outcome::kReported) return false;
+        gDoneEvents.push_back(std::move(ev));
+        if (outcome == Outcome::kDone) return false;
+    }
 }
 
 }  // namespace
@@ -430,24 +635,16 @@ void DrawAlertCaption(gfx::DrawContext& dc, gfx::DrawContext* mask, std::string_
 }
 
 bool ProcessAlertEvent(childMap& pane) {
-    if (gAlertHoldTicks > 0) {
-        --gAlertHoldTicks;
-        return false;
-    }
-    if (pane.dragInProgress()) return false;
-    for (;;) {
-        if (hyplist2.empty()) {
-            Refill();
-            return false;
-        }
-        AlertEvent ev = std::move(hyplist2.front());
-        hyplist2.pop_front();
-        switch (ProcessOne(pane, ev)) {
-            case Outcome::kNext: continue;
-            case Outcome::kPutBack: return true;
-            case Outcome::kDone: return false;
-        }
-    }
+    const bool putBack = AlertStep(pane);
+    MarkDoneEvents(true);
+    return putBack;
+}
+
+void FinishAlertMarks() {
+    // The mail's end has sent or archived as failed every mail posted.
+    for (AlertEvent& e : gMailingEvents) gDoneEvents.push_back(std::move(e));
+    gMailingEvents.clear();
+    MarkDoneEvents(false);
 }
 
 void ResetAlertState() {
@@ -459,4 +656,7 @@ void ResetAlertState() {
     gLastReportedQuake = QuakeRecord{};
     gAlertPlant = PlaceRecord{};
     gAlertEvent = nullptr;
+    gDoneEvents.clear();
+    gMailingEvents.clear();
+    gRevisedSinceStart.clear();
 }

@@ -40,5 +40,9 @@ void DrawAlertCaption(platform::gfx::DrawContext& dc, platform::gfx::DrawContext
 // it lay at the map's edge and the other world view must be opened.
 bool ProcessAlertEvent(childMap& pane);
 
+// The program's end, after the mail's own: each alert's mail has gone out or
+// its failure is archived, so its alert is done.
+void FinishAlertMarks();
+
 // Tests: the lists emptied, the records zeroed and the hold cleared.
 void ResetAlertState();

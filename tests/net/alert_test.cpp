@@ -367,7 +367,9 @@ TEST_F(AlertStep, AnnouncementOrderAndWhatEachStepLeaves) {
     EXPECT_EQ(pane_->mapImageSurface()->At(gPaneWidth - 10, 9), yellow);
 }
 
-TEST_F(AlertStep, RefillRulesAndTheCatalogueAfterAShorterFeed) {
+// The catalogue gets an event once it is done, never when it is read: a stop
+// in between would leave it there unalerted, and the next start takes it as known.
+TEST_F(AlertStep, RefillRulesAndWhatTheCatalogueHolds) {
     const QuakeRecord old = MakeEventRecord(nullptr, 2024, 4, 30, 0, 0, 0, 1, 1, 10, 5);
     std::vector<QuakeRecord> before = {old};
     for (int h : {10, 12, 13, 14}) before.push_back(MakeEventRecord(nullptr, 2024, 5, 1, h, 30, 0, 2, 2, 10, 5));
@@ -390,11 +392,17 @@ TEST_F(AlertStep, RefillRulesAndTheCatalogueAfterAShorterFeed) {
     EXPECT_FALSE(ProcessAlertEvent(*pane_));
     EXPECT_EQ(hyplist2.size(), 3u);  // 3.1 stays below SAVE THRESHOLD
     EXPECT_TRUE(gFeedLines.empty());
+    EXPECT_EQ(TempDir::Read("ALERT.HY4"), bytes(before)) << "written when read";
+    EXPECT_FALSE(fs::exists("ALERT.HY4.ids"));
+
+    // None meets a criterion: all three are done within one call, each in its place by time.
+    EXPECT_FALSE(ProcessAlertEvent(*pane_));
+    EXPECT_TRUE(hyplist2.empty());
     const QuakeRecord a1 = MakeAlertEvent(first[1])->record.quake, a3 = MakeAlertEvent(first[3])->record.quake,
                       a4 = MakeAlertEvent(first[4])->record.quake;
-    EXPECT_EQ(TempDir::Read("ALERT.HY4"), bytes({old, a1, a3, a4}));
+    EXPECT_EQ(TempDir::Read("ALERT.HY4"), bytes({old, a1, a3, before[1], a4, before[2], before[3], before[4]}));
+    EXPECT_EQ(FileLines("ALERT.HY4.ids").size(), 3u);
 
-    hyplist2.clear();
     gFeedLines = first;  // nothing new
     EXPECT_FALSE(ProcessAlertEvent(*pane_));
     EXPECT_TRUE(hyplist2.empty());
@@ -404,7 +412,13 @@ TEST_F(AlertStep, RefillRulesAndTheCatalogueAfterAShorterFeed) {
     EXPECT_FALSE(ProcessAlertEvent(*pane_));
     ASSERT_EQ(hyplist2.size(), 1u);
     EXPECT_EQ(hyplist2.front().id, "us6000aaa3");
-    EXPECT_EQ(TempDir::Read("ALERT.HY4"), bytes({old, a1, MakeAlertEvent(later[1])->record.quake}));
+    EXPECT_FALSE(ProcessAlertEvent(*pane_));
+    // The revision in place of what it revised; nothing else goes.
+    const QuakeRecord revised = MakeAlertEvent(later[1])->record.quake;
+    EXPECT_EQ(TempDir::Read("ALERT.HY4"), bytes({old, a1, revised, before[1], a4, before[2], before[3], before[4]}));
+    const std::vector<std::string> marks = FileLines("ALERT.HY4.ids");
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks[2].rfind("US\tus6000aaa3\t2024-05-01T11:45:00.000Z\t", 0), 0u) << marks[2];
 }
 
 TEST_F(AlertStep, SeenEventsStillInTheFeedAreNotAlertedAgain) {
@@ -473,6 +487,7 @@ TEST_F(AlertStep, ASecondStartInTheSameFolderAlertsAndMailsNothingAgain) {
         gFeedLines = FeedLines("feed-alert.csv");
         for (int tick = 0; tick < gAlertSeconds + 3; ++tick) EXPECT_FALSE(ProcessAlertEvent(*pane_));
         ASSERT_TRUE(WaitForOutgoingMail(10000));
+        FinishAlertMarks();  // the program's end, once its mail is out
         transcripts.push_back(peer.Transcript());
     }
     EXPECT_EQ(FileLines("alerts.txt").size(), 1u);
