@@ -242,7 +242,7 @@ std::vector<std::string> EncodedWords(std::string_view text1252) {
         }
         chunk += ch;
     }
-    if (!chunk.empty() || words.empty()) words.push_back("=?UTF-8?B?" + Base64(chunk) + "?=");
+    if (!chunk.empty()) words.push_back("=?UTF-8?B?" + Base64(chunk) + "?=");
     return words;
 }
 
@@ -269,8 +269,7 @@ std::string FoldedAtBlanks(std::string_view name, std::string_view value) {
     return out + "\r\n";
 }
 
-}  // namespace
-
+// The "Subject:" field with its line end.
 std::string SubjectField(std::string_view subject) {
     const std::string text = WithoutControls(subject);
     // As it stands only when a reader gives back exactly it: ASCII, no blank
@@ -285,6 +284,8 @@ std::string SubjectField(std::string_view subject) {
     for (const std::string& word : EncodedWords(text)) out += " " + word + "\r\n";
     return out;
 }
+
+}  // namespace
 
 MailBody BodyEncoding(bool serverOffers8BitMime, const std::string& body) {
     if (!serverOffers8BitMime || body.find('\0') != std::string::npos) return MailBody::kQuotedPrintable;

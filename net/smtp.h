@@ -126,8 +126,6 @@ MailBody BodyEncoding(bool serverOffers8BitMime, const std::string& body);
 // as told, its dots stuffed, and the terminator.
 std::string SmtpMessageText(const std::string& subject, const std::string& sender, const std::vector<std::string>& to,
                             const std::string& body, const MailStamp& stamp, MailBody encoding);
-// The "Subject:" field with its line end, folded.
-std::string SubjectField(std::string_view subject);
 // text without CR, LF or any other control character: fit for a header or a command.
 std::string WithoutControls(std::string_view text);
 // A reply that refused a step, as one line: its lines joined by a blank,
