@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(commands.size() >= 3 + recipients.size(), "the dialogue: " + shown);
     FUZZ_CHECK(commands[0].rfind("EHLO ", 0) == 0, "EHLO first: " + shown);
-    FUZZ_CHECK(commands[1] == "MAIL FROM:<alerts@quorview.test>", "then MAIL: " + shown);
+    // The peer offers 8BITMIME, and the alert's lines are short.
+    FUZZ_CHECK(commands[1] == "MAIL FROM:<alerts@quorview.test> BODY=8BITMIME", "then MAIL: " + shown);
     for (std::size_t i = 0; i < recipients.size(); ++i)
         FUZZ_CHECK(commands[2 + i] == "RCPT TO:<" + recipients[i] + ">", "recipient " + std::to_string(i) + ": " + shown);
     FUZZ_CHECK(commands[2 + recipients.size()] == "DATA", "then DATA: " + shown);

@@ -34,6 +34,7 @@ const MailStamp kStamp{"Wed, 01 May 2024 12:00:00 +0000", "<1714564800.1.0@peer.
 const std::string kStampFields = "Date: Wed, 01 May 2024 12:00:00 +0000\r\nMessage-ID: <1714564800.1.0@peer.test>\r\n";
 const std::string kMimeFields = "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n";
 const std::string kQuotedPrintable = "Content-Transfer-Encoding: quoted-printable\r\n";
+const std::string kEightBit = "Content-Transfer-Encoding: 8bit\r\n";
 
 // Short bounds so that silent peers end the tests quickly; a folder of its
 // own for the files the mail check writes.
@@ -86,8 +87,9 @@ std::vector<std::string> AskedFor(const std::string& transcript) {
 std::string OpeningTranscript() {
     return "S: 220 peer.test ready\n"
            "C: EHLO " + HeloName() + "\n"
-           "S: 250 peer.test\n"
-           "C: MAIL FROM:<alerts@quorview.test>\n"
+           "S: 250-peer.test\n"
+           "S: 250 8BITMIME\n"
+           "C: MAIL FROM:<alerts@quorview.test> BODY=8BITMIME\n"
            "S: 250 sender ok\n"
            "C: RCPT TO:<first@example.test>\n"
            "S: 250 recipient ok\n";
@@ -113,7 +115,7 @@ TEST_F(SmtpDialogue, TheWholeDialogueAsSentAndReceived) {
                              "C: Message-ID: <1714564800.1.0@peer.test>\n"
                              "C: MIME-Version: 1.0\n"
                              "C: Content-Type: text/plain; charset=UTF-8\n"
-                             "C: Content-Transfer-Encoding: quoted-printable\n"
+                             "C: Content-Transfer-Encoding: 8bit\n"
                              "C: \n"
                              "C: Line one.\n"
                              "C: Line two.\n"
@@ -124,7 +126,7 @@ TEST_F(SmtpDialogue, TheWholeDialogueAsSentAndReceived) {
     EXPECT_EQ(peer.Transcript(), want);
     EXPECT_EQ(peer.Message(),
               "Subject: 6.3 Earthquake\r\nFrom:alerts@quorview.test\r\nTo: first@example.test, second@example.test\r\n" +
-                  kStampFields + kMimeFields + kQuotedPrintable + "\r\nLine one.\r\nLine two.\r\n.\r\n");
+                  kStampFields + kMimeFields + kEightBit + "\r\nLine one.\r\nLine two.\r\n.\r\n");
 }
 
 TEST_F(SmtpDialogue, ARefusalAtEachStageEndsTheDialogueWithTheServersText) {
@@ -135,7 +137,7 @@ TEST_F(SmtpDialogue, ARefusalAtEachStageEndsTheDialogueWithTheServersText) {
     } cases[] = {
         {Stage::kGreeting, "554 no service here\r\n", ""},
         {Stage::kHelo, "501 bad name\r\n", "HELO"},
-        {Stage::kMail, "550 sender refused\r\n", "MAIL FROM:<alerts@quorview.test>"},
+        {Stage::kMail, "550 sender refused\r\n", "MAIL FROM:<alerts@quorview.test> BODY=8BITMIME"},
         {Stage::kRcpt, "550 no such user\r\n", "RCPT TO:<first@example.test>"},
         {Stage::kData, "503 need recipients\r\n", "DATA"},
         {Stage::kMessage, "552 too big\r\n", "."},
@@ -225,7 +227,7 @@ TEST_F(SmtpDialogue, RefusedRecipientsAreNotedAndTheOthersGetTheMessage) {
             EXPECT_NE(t.find("C: QUIT\nS: 221 bye\n"), std::string::npos) << t;
             EXPECT_EQ(peer.Message(),
                       "Subject: 6.3 Earthquake\r\nFrom:alerts@quorview.test\r\n" + std::string(c.to) + kStampFields +
-                          kMimeFields + kQuotedPrintable + "\r\nBody.\r\n.\r\n");
+                          kMimeFields + kEightBit + "\r\nBody.\r\n.\r\n");
         } else {
             // As after any refusal, nothing more is sent.
             EXPECT_EQ(t.find("C: DATA"), std::string::npos) << t;
@@ -455,8 +457,7 @@ TEST_F(SmtpDialogue, ALongMessageGoesOutWhole) {
     for (int i = 0; i < 3000; ++i) body += "A line of the body that is long enough to matter.\r\n.\r\n";
     ASSERT_EQ(Send(peer.server(), to, body), 0) << gSmtpError;
     const std::string m = peer.Message();
-    EXPECT_EQ(m, SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", names, body, kStamp,
-                                 MailBody::kQuotedPrintable));
+    EXPECT_EQ(m, SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", names, body, kStamp, MailBody::kEightBit));
     EXPECT_GT(m.size(), 150000u);
 }
 

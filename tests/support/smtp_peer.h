@@ -23,7 +23,8 @@
 
 class SmtpPeer {
 public:
-    // EHLO is answered as HELO unless kEhlo is scripted.
+    // EHLO gets kEhlo's answer when scripted, else kHelo's when that is;
+    // unscripted, it offers 8BITMIME, as most servers do.
     enum class Stage { kGreeting, kHelo, kMail, kRcpt, kData, kMessage, kQuit, kEhlo };
 
     struct Answer {
@@ -89,8 +90,8 @@ private:
     static Answer Usual(Stage s) {
         switch (s) {
             case Stage::kGreeting: return {"220 peer.test ready\r\n"};
-            case Stage::kHelo:
-            case Stage::kEhlo: return {"250 peer.test\r\n"};
+            case Stage::kHelo: return {"250 peer.test\r\n"};
+            case Stage::kEhlo: return {"250-peer.test\r\n250 8BITMIME\r\n"};
             case Stage::kMail: return {"250 sender ok\r\n"};
             case Stage::kRcpt: return {"250 recipient ok\r\n"};
             case Stage::kData: return {"354 end with .\r\n"};
@@ -205,7 +206,7 @@ private:
             for (char& c : verb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             Stage stage;
             if (verb == "HELO") stage = Stage::kHelo;
-            else if (verb == "EHLO") stage = script_.count(Stage::kEhlo) ? Stage::kEhlo : Stage::kHelo;
+            else if (verb == "EHLO") stage = script_.count(Stage::kEhlo) || !script_.count(Stage::kHelo) ? Stage::kEhlo : Stage::kHelo;
             else if (verb == "MAIL") stage = Stage::kMail;
             else if (verb == "RCPT") stage = Stage::kRcpt;
             else if (verb == "DATA") stage = Stage::kData;
