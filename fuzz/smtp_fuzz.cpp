@@ -96,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whole replies: the client sees them as the peer sent them, one a stage.
     std::size_t refused = kStageCount;
     for (std::size_t i = 0; i + 1 < kStageCount; ++i) {
-        if (i >= replies.size() || replies[i].compare(0, 3, kDialogue[i].code) != 0) {
+        // A recipient is also taken by 251, which forwards it.
+        const bool taken = i < replies.size() && (replies[i].compare(0, 3, kDialogue[i].code) == 0 ||
+                                                  (kDialogue[i].stage == Stage::kRcpt && replies[i].compare(0, 3, "251") == 0));
+        if (!taken) {
             refused = i;
             break;
         }

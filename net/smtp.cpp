@@ -299,7 +299,8 @@ std::string SmtpMessageText(const std::string& subject, const std::string& sende
                             const std::string& body, const MailStamp& stamp, MailBody encoding) {
     std::string out = SubjectField(subject) + "From:" + AsciiText(sender) + "\r\n";
     std::vector<std::string> clean;
-    for (const std::string& address : to) clean.push_back(AsciiText(address));
+    for (const std::string& address : to)
+        if (std::string ascii = AsciiText(address); !ascii.empty()) clean.push_back(std::move(ascii));
     out += ToField(clean);
     out += "Date: " + AsciiText(stamp.date) + "\r\n";
     out += "Message-ID: " + AsciiText(stamp.messageId) + "\r\n";

@@ -363,9 +363,10 @@ TEST(SmtpMessage, LineEndsDotsAndHeaderValues) {
 
     // No header value can start a header or a command of its own.
     const std::string m = SmtpMessageText("hi\r\nBcc: x@y.test\t", "f@b.test\nX-Forged: 1",
-                                          {"a@b.test\r\nBcc: x@y.test", "c@d\x01.test"}, "body",
+                                          {"a@b.test\r\nBcc: x@y.test", "c@d\x01.test", "\xe9\xe8\xea", "ren\xe9@x.test"}, "body",
                                           {"Wed\r\nBcc: x@y.test", "<a@b>\n"}, MailBody::kQuotedPrintable);
-    EXPECT_EQ(m, "Subject: hiBcc: x@y.test\r\nFrom:f@b.testX-Forged: 1\r\nTo: a@b.testBcc: x@y.test, c@d.test\r\n"
+    // Header lines stay ASCII: an address's other bytes are left out, and an address of nothing else with them.
+    EXPECT_EQ(m, "Subject: hiBcc: x@y.test\r\nFrom:f@b.testX-Forged: 1\r\nTo: a@b.testBcc: x@y.test, c@d.test, ren@x.test\r\n"
                  "Date: WedBcc: x@y.test\r\nMessage-ID: <a@b>\r\n" +
                      kMimeFields + kQuotedPrintable + "\r\nbody\r\n.\r\n");
     EXPECT_EQ(WithoutControls(std::string("a\0b\x7f" "c\xe9", 6)), "abc\xe9");
