@@ -5,7 +5,7 @@
 // control characters and the blanks around it, long enough to be an address
 // is a recipient once, in the file's order, and named in the one To: field
 // (its bytes outside ASCII dropped there, and with them one of nothing
-// else), unless it holds several addresses
+// else; none left is the empty group), unless it holds several addresses
 // (a comma, semicolon or blank), which the archive says.
 #include <algorithm>
 #include <cstdint>
@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::erase_if(r, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (!r.empty()) named += (named.empty() ? "" : ", ") + r;
     }
-    FUZZ_CHECK(to[0] == named, "the To: field names each address sent to: " + shown);
+    FUZZ_CHECK(to[0] == (named.empty() ? "undisclosed-recipients:;" : named),
+               "the To: field names each address sent to: " + shown);
     FUZZ_CHECK(message.size() >= 5 && message.compare(message.size() - 5, 5, "\r\n.\r\n") == 0 &&
                    message.find("\r\n.\r\n") == message.size() - 5,
                "the message ends once, at its end: " + shown);

@@ -60,6 +60,8 @@ constexpr std::size_t kHeaderLineMax = 78;
 
 // "To: a@x, b@y," with a fold before an address that would pass the line's length.
 std::string ToField(const std::vector<std::string>& to) {
+    // An empty group: the field stays well-formed when no address is left to name.
+    if (to.empty()) return "To: undisclosed-recipients:;\r\n";
     std::string out = "To:";
     std::size_t line = out.size();
     for (std::size_t i = 0; i < to.size(); ++i) {

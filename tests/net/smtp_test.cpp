@@ -370,6 +370,8 @@ TEST(SmtpMessage, LineEndsDotsAndHeaderValues) {
                  "Date: WedBcc: x@y.test\r\nMessage-ID: <a@b>\r\n" +
                      kMimeFields + kQuotedPrintable + "\r\nbody\r\n.\r\n");
     EXPECT_EQ(WithoutControls(std::string("a\0b\x7f" "c\xe9", 6)), "abc\xe9");
+    const std::string none = SmtpMessageText("s", "f@b.test", {"\xe9\xe8\xea"}, "body", kStamp, MailBody::kEightBit);
+    EXPECT_NE(none.find("\r\nTo: undisclosed-recipients:;\r\nDate: "), std::string::npos) << none;
 }
 
 TEST(SmtpMessage, DatesStampsAndTheFoldedToField) {
