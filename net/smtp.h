@@ -88,6 +88,7 @@ private:
     void Message();
     void Quit();
     void Command(const std::string& text, const char* code);
+    // The local host's name for EHLO and HELO, else its dotted address.
     std::string HelloName();
     void Expect(const char* code);
     [[noreturn]] void Fail(std::string text);
@@ -117,6 +118,8 @@ int SendMail(const std::string& server, const std::string& sender, const StringL
              const std::string& subject, const std::string& body, const SmtpTimeouts& timeouts = gSmtpTimeouts,
              const MailStamp& stamp = MailStampNow(), std::vector<SmtpRefusal>* refused = nullptr);
 
+// 8-bit only where offered and where no line, converted, passes 998 octets
+// or holds a NUL.
 MailBody BodyEncoding(bool serverOffers8BitMime, const std::string& body);
 
 // What the client sends after DATA. The texts are Windows-1252 and go out as
