@@ -1,9 +1,12 @@
 // The alert e-mail's address file, "EMAIL_ADDR.TXT", as a reported alert
 // reads it and mails a scripted peer on 127.0.0.1. The input is the file.
 // Contracts: without a line nothing is sent or archived; otherwise the
-// dialogue holds only its own commands, every line of the file long enough
-// to be an address is a recipient and every line is a To: header, each
-// without its control characters, in the file's order.
+// dialogue holds only its own commands; every line of the file, without its
+// control characters and the blanks around it, long enough to be an address
+// is a recipient once, in the file's order, and named in the one To: field
+// (its bytes outside ASCII dropped there, and with them one of nothing
+// else; none left is the empty group), unless it holds several addresses
+// (a comma, semicolon or blank), which the archive says.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -79,13 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fuzz::ReadFile("archive.txt").find("\nSubject: 6.3 Earthquake") != std::string::npos,
                "the alert is archived");
 
-    std::vector<std::string> recipients;
+    std::vector<std::string> recipients, several;
     for (const std::string& l : lines) {
-        const std::string clean = WithoutControls(l);
-        if (clean.size() >= 3) recipients.push_back(clean);
+        std::string clean = WithoutControls(l);
+        clean.erase(0, std::min(clean.size(), clean.find_first_not_of(' ')));
+        while (!clean.empty() && clean.back() == ' ') clean.pop_back();
+        if (clean.size() < 3) continue;
+        if (clean.find_first_of(",; ") != std::string::npos) several.push_back(clean);
+        else if (std::find(recipients.begin(), recipients.end(), clean) == recipients.end()) recipients.push_back(clean);
     }
+    const std::string archive = fuzz::ReadFile("archive.txt");
+    for (const std::string& s : several)
+        FUZZ_CHECK(archive.find("\ne-mail refused for " + s + ": not one address\n") != std::string::npos,
+                   "a line of several addresses is archived: " + s + "\n" + archive);
 
-    // The client's commands up to DATA: HELO, MAIL, one RCPT per address.
+    // The client's commands up to DATA: EHLO, MAIL, one RCPT per address.
     std::vector<std::string> commands;
     for (const std::string& l : Lines(transcript, "\n"))
         if (l.rfind("C: ", 0) == 0) commands.push_back(l.substr(3));
@@ -97,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(commands.size() >= 3 + recipients.size(), "the dialogue: " + shown);
-    FUZZ_CHECK(commands[0].rfind("HELO ", 0) == 0, "HELO first: " + shown);
-    FUZZ_CHECK(commands[1] == "MAIL FROM:<alerts@quorview.test>", "then MAIL: " + shown);
+    FUZZ_CHECK(commands[0].rfind("EHLO ", 0) == 0, "EHLO first: " + shown);
+    // The peer offers 8BITMIME, and the alert's lines are short.
+    FUZZ_CHECK(commands[1] == "MAIL FROM:<alerts@quorview.test> BODY=8BITMIME", "then MAIL: " + shown);
     for (std::size_t i = 0; i < recipients.size(); ++i)
         FUZZ_CHECK(commands[2 + i] == "RCPT TO:<" + recipients[i] + ">", "recipient " + std::to_string(i) + ": " + shown);
     FUZZ_CHECK(commands[2 + recipients.size()] == "DATA", "then DATA: " + shown);
@@ -116,8 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (f.rfind("To: ", 0) == 0) to.push_back(f.substr(4));
     FUZZ_CHECK(to.size() == 1, "one To: field: " + shown);
     std::string named;
-    for (const std::string& r : recipients) named += (named.empty() ? "" : ", ") + r;
-    FUZZ_CHECK(to[0] == named, "the To: field names each address sent to: " + shown);
+    for (std::string r : recipients) {
+        std::erase_if(r, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (!r.empty()) named += (named.empty() ? "" : ", ") + r;
+    }
+    FUZZ_CHECK(to[0] == (named.empty() ? "undisclosed-recipients:;" : named),
+               "the To: field names each address sent to: " + shown);
     FUZZ_CHECK(message.size() >= 5 && message.compare(message.size() - 5, 5, "\r\n.\r\n") == 0 &&
                    message.find("\r\n.\r\n") == message.size() - 5,
                "the message ends once, at its end: " + shown);

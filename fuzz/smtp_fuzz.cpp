@@ -1,10 +1,11 @@
 // The SMTP client's dialogue against a scripted peer on 127.0.0.1. The input
-// is the peer's replies, one per stage (greeting, HELO, MAIL, RCPT, DATA, the
-// message, QUIT), cut by separator lines; the peer hangs up at the stage
+// is the peer's replies, one per stage (greeting, EHLO, which a refusal
+// sends again as HELO, MAIL, RCPT, DATA, the message, QUIT), cut by separator lines; the peer hangs up at the stage
 // after the last. Contracts: a send that fails says why on one line, one
 // that succeeds says "NOOP"; when every reply is one whole reply the
 // outcome is exactly what the codes say, a refusal is named by its reply,
 // and an accepted message reached the peer whole.
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -95,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whole replies: the client sees them as the peer sent them, one a stage.
     std::size_t refused = kStageCount;
     for (std::size_t i = 0; i + 1 < kStageCount; ++i) {
-        if (i >= replies.size() || replies[i].compare(0, 3, kDialogue[i].code) != 0) {
+        // A recipient is also taken by 251, which forwards it.
+        const bool taken = i < replies.size() && (replies[i].compare(0, 3, kDialogue[i].code) == 0 ||
+                                                  (kDialogue[i].stage == Stage::kRcpt && replies[i].compare(0, 3, "251") == 0));
+        if (!taken) {
             refused = i;
             break;
         }
@@ -106,9 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "the refusal is named by its reply: " + shown);
     if (refused < kStageCount && refused == replies.size())
         FUZZ_CHECK(gSmtpError == "connection closed by the SMTP server", "the peer hung up: " + shown);
+    // 8-bit text is announced in MAIL and declared in the message; only a
+    // server that named 8BITMIME gets it.
+    const bool eightBit = transcript.find(" BODY=8BITMIME\n") != std::string::npos;
+    if (eightBit) {
+        std::string hello = replies.size() > 1 ? replies[1] : "";
+        for (char& c : hello) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        FUZZ_CHECK(hello.find("8BITMIME") != std::string::npos, "8-bit only when offered: " + shown);
+    }
     if (result == 0)
-        FUZZ_CHECK(peer.Message() ==
-                       SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", {"duty@example.test"}, body, stamp),
+        FUZZ_CHECK(peer.Message() == SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", {"duty@example.test"},
+                                                     body, stamp,
+                                                     eightBit ? MailBody::kEightBit : MailBody::kQuotedPrintable),
                    "the message reached the peer whole: " + shown);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "core/helpers.h"
+#include "platform/gfx/font.h"
 
 namespace pn = platform::net;
 
@@ -29,11 +30,38 @@ std::string ErrnoText(const char* what, int error) { return std::string(what) + 
 
 bool IsFinalLine(std::string_view line) { return line.size() < 4 || line[3] != '-'; }
 
+// Whether a reply to EHLO names the extension, on a line of its own after the code.
+bool OffersKeyword(std::string_view reply, std::string_view keyword) {
+    for (std::size_t at = 0; at < reply.size();) {
+        std::size_t end = std::min(reply.find('\n', at), reply.size());
+        std::string_view line = reply.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() < 4) continue;
+        line.remove_prefix(4);
+        const std::string_view word = line.substr(0, line.find(' '));
+        if (word.size() == keyword.size() &&
+            std::equal(word.begin(), word.end(), keyword.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) == b;
+            }))
+            return true;
+    }
+    return false;
+}
+
+std::string WithoutBlanksAround(std::string text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // Header lines are kept to this where a blank allows a fold.
 constexpr std::size_t kHeaderLineMax = 78;
 
 // "To: a@x, b@y," with a fold before an address that would pass the line's length.
 std::string ToField(const std::vector<std::string>& to) {
+    // An empty group: the field stays well-formed when no address is left to name.
+    if (to.empty()) return "To: undisclosed-recipients:;\r\n";
     std::string out = "To:";
     std::size_t line = out.size();
     for (std::size_t i = 0; i < to.size(); ++i) {
@@ -131,31 +159,168 @@ std::string WithoutControls(std::string_view text) {
     return out;
 }
 
-std::string SmtpMessageText(const std::string& subject, const std::string& sender, const std::vector<std::string>& to,
-                            const std::string& body, const MailStamp& stamp) {
-    std::string out = "Subject: " + WithoutControls(subject) + "\r\nFrom:" + WithoutControls(sender) + "\r\n";
-    std::vector<std::string> clean;
-    for (const std::string& address : to) clean.push_back(WithoutControls(address));
-    out += ToField(clean);
-    out += "Date: " + WithoutControls(stamp.date) + "\r\n";
-    out += "Message-ID: " + WithoutControls(stamp.messageId) + "\r\n";
-    out += "\r\n";
-    // Every line end becomes CRLF, and a line that begins with a dot gets a
-    // second one, so the body can never end the message early.
-    bool lineStart = true;
+namespace {
+
+// A header field's value of printable ASCII only: a mail system need guess
+// no character set for an address, a date or an id.
+std::string AsciiText(std::string_view text) {
+    std::string out;
+    for (char c : WithoutControls(text))
+        if (static_cast<unsigned char>(c) < 0x80) out += c;
+    return out;
+}
+
+// The text's lines as they were cut by CRLF, CR or LF; a last line end gives
+// an empty last line.
+std::vector<std::string_view> BodyLines(std::string_view body) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
     for (std::size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
-            out += "\r\n";
-            lineStart = true;
-            continue;
-        }
-        if (lineStart && c == '.') out += '.';
-        out += c;
-        lineStart = false;
+        if (body[i] != '\r' && body[i] != '\n') continue;
+        lines.push_back(body.substr(start, i - start));
+        if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
+        start = i + 1;
     }
-    out += "\r\n.\r\n";
+    lines.push_back(body.substr(start));
+    return lines;
+}
+
+// RFC 5322's hard limit of a line, line end not counted.
+constexpr std::size_t kLineMax = 998;
+// Quoted-printable lines, soft break's "=" included.
+constexpr std::size_t kQuotedLineMax = 76;
+
+// One line of UTF-8 text as quoted-printable lines: blanks kept except at the
+// line's end, where a mail system may drop them.
+void QuotedPrintable(std::string_view line, std::vector<std::string>& out) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string current;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto u = static_cast<unsigned char>(line[i]);
+        const bool last = i + 1 == line.size();
+        std::string piece;
+        if ((u >= 33 && u <= 126 && u != '=') || ((u == ' ' || u == '\t') && !last)) {
+            piece = static_cast<char>(u);
+        } else {
+            piece = {'=', kHex[u >> 4], kHex[u & 0xF]};
+        }
+        if (current.size() + piece.size() > kQuotedLineMax - 1) {
+            out.push_back(current + "=");
+            current.clear();
+        }
+        current += piece;
+    }
+    out.push_back(current);
+}
+
+// Encoded words of the UTF-8 form, each whole characters. 39 octets make
+// 52 base64 characters: a word of 64, so that even the field's first line,
+// "Subject: " and the word, stays within RFC 2047's 76.
+constexpr std::size_t kWordOctets = 39;
+
+std::string Base64(std::string_view bytes) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kAlphabet[v & 63] : '=';
+    }
+    return out;
+}
+
+std::vector<std::string> EncodedWords(std::string_view text1252) {
+    std::vector<std::string> words;
+    std::string chunk;
+    for (char c : text1252) {
+        const std::string ch = platform::gfx::Windows1252ToUtf8(std::string_view(&c, 1));
+        if (chunk.size() + ch.size() > kWordOctets) {
+            words.push_back("=?UTF-8?B?" + Base64(chunk) + "?=");
+            chunk.clear();
+        }
+        chunk += ch;
+    }
+    if (!chunk.empty()) words.push_back("=?UTF-8?B?" + Base64(chunk) + "?=");
+    return words;
+}
+
+// The field folded before blanks to lines of 78; empty when a line would
+// still be longer, or one would hold nothing but blanks.
+std::string FoldedAtBlanks(std::string_view name, std::string_view value) {
+    std::string out(name), line(name);
+    bool fresh = true;  // nothing of the value on this line yet
+    std::size_t at = 0;
+    while (at < value.size()) {
+        std::size_t next = value.find(' ', at + 1);
+        if (next == std::string_view::npos) next = value.size();
+        const std::string_view piece = value.substr(at, next - at);
+        if (line.size() + piece.size() > kHeaderLineMax && !fresh) {
+            out += "\r\n";
+            line.clear();
+        }
+        line += piece;
+        out += piece;
+        fresh = false;
+        at = next;
+        if (line.size() > kHeaderLineMax || line.find_first_not_of(' ') == std::string::npos) return {};
+    }
+    return out + "\r\n";
+}
+
+// The "Subject:" field with its line end.
+std::string SubjectField(std::string_view subject) {
+    const std::string text = WithoutControls(subject);
+    // As it stands only when a reader gives back exactly it: ASCII, no blank
+    // at either end (unfolding drops the first, relays the last), nothing
+    // that reads as an encoded word.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+                       (text.empty() || (text.front() != ' ' && text.back() != ' ')) &&
+                       text.find("=?") == std::string::npos;
+    if (plain)
+        if (std::string folded = FoldedAtBlanks("Subject: ", text); !folded.empty()) return folded;
+    std::string out = "Subject:";
+    for (const std::string& word : EncodedWords(text)) out += " " + word + "\r\n";
+    return out;
+}
+
+}  // namespace
+
+MailBody BodyEncoding(bool serverOffers8BitMime, const std::string& body) {
+    if (!serverOffers8BitMime || body.find('\0') != std::string::npos) return MailBody::kQuotedPrintable;
+    for (std::string_view line : BodyLines(body))
+        // A stuffed dot may still come in front.
+        if (platform::gfx::Windows1252ToUtf8(line).size() + 1 > kLineMax) return MailBody::kQuotedPrintable;
+    return MailBody::kEightBit;
+}
+
+std::string SmtpMessageText(const std::string& subject, const std::string& sender, const std::vector<std::string>& to,
+                            const std::string& body, const MailStamp& stamp, MailBody encoding) {
+    std::string out = SubjectField(subject) + "From:" + AsciiText(sender) + "\r\n";
+    std::vector<std::string> clean;
+    for (const std::string& address : to)
+        if (std::string ascii = AsciiText(address); !ascii.empty()) clean.push_back(std::move(ascii));
+    out += ToField(clean);
+    out += "Date: " + AsciiText(stamp.date) + "\r\n";
+    out += "Message-ID: " + AsciiText(stamp.messageId) + "\r\n";
+    out += "MIME-Version: 1.0\r\n";
+    out += "Content-Type: text/plain; charset=UTF-8\r\n";
+    out += encoding == MailBody::kEightBit ? "Content-Transfer-Encoding: 8bit\r\n"
+                                           : "Content-Transfer-Encoding: quoted-printable\r\n";
+    out += "\r\n";
+    std::vector<std::string> lines;
+    for (std::string_view line : BodyLines(body)) {
+        const std::string utf8 = platform::gfx::Windows1252ToUtf8(line);
+        if (encoding == MailBody::kEightBit) lines.push_back(utf8);
+        else QuotedPrintable(utf8, lines);
+    }
+    // Stuffed after encoding: a line that begins with a dot can never end
+    // the message early, whatever made it.
+    for (const std::string& line : lines) out += (line.starts_with('.') ? "." : "") + line + "\r\n";
+    out += ".\r\n";
     return out;
 }
 
@@ -177,6 +342,8 @@ void Smtp::Send() {
     pending_.clear();
     accepted_.clear();
     refused_.clear();
+    offers8BitMime_ = false;
+    encoding_ = MailBody::kQuotedPrintable;
     Connect();
     Greeting();
     Hello();
@@ -235,7 +402,7 @@ void Smtp::Connect() {
 
 void Smtp::Greeting() { Expect("220"); }
 
-void Smtp::Hello() {
+std::string Smtp::HelloName() {
     std::string name;
     if (std::optional<pn::Endpoint> local = socket_.LocalEndpoint()) {
         bool timedOut = false;
@@ -243,20 +410,49 @@ void Smtp::Hello() {
             pn::LookUpAddressWithin(local->address, Within(timeouts_.lookUpMs), &timedOut);
         name = found ? WithoutControls(*found) : "[" + local->DottedAddress() + "]";
     }
-    if (name.empty()) name = "localhost";
+    return name.empty() ? "localhost" : name;
+}
+
+void Smtp::Hello() {
+    const std::string name = HelloName();
+    // Only EHLO's answer says whether the server carries 8-bit text.
+    SmtpSendText("EHLO " + name + "\r\n");
+    const std::string reply = SmtpReadReply();
+    if (reply.compare(0, 3, "250") == 0) {
+        offers8BitMime_ = OffersKeyword(reply, "8BITMIME");
+        return;
+    }
+    // A server of the older dialogue knows HELO only.
+    offers8BitMime_ = false;
     Command("HELO " + name + "\r\n", "250");
 }
 
-void Smtp::MailFrom() { Command("MAIL FROM:<" + WithoutControls(sender_) + ">\r\n", "250"); }
+void Smtp::MailFrom() {
+    encoding_ = BodyEncoding(offers8BitMime_, body_);
+    Command("MAIL FROM:<" + WithoutControls(sender_) + ">" +
+                (encoding_ == MailBody::kEightBit ? " BODY=8BITMIME" : "") + "\r\n",
+            "250");
+}
 
 void Smtp::RecipientsTo() {
     // A refused address is noted and the others still get the message.
+    std::vector<std::string> asked;
     for (const StringListNode* r = recipients_; r; r = r->next) {
-        const std::string to = WithoutControls(r->text);
+        const std::string to = WithoutBlanksAround(WithoutControls(r->text));
         if (to.size() < 3) continue;
+        // Several addresses on a line would be one wrong one to the server.
+        if (to.find_first_of(", ;") != std::string::npos) {
+            refused_.push_back({to, "not one address"});
+            continue;
+        }
+        // The same line twice is one recipient: one message. Only exact
+        // repeats, as the local part may tell case apart.
+        if (std::find(asked.begin(), asked.end(), to) != asked.end()) continue;
+        asked.push_back(to);
         SmtpSendText("RCPT TO:<" + to + ">\r\n");
         const std::string reply = SmtpReadReply();
-        if (reply.compare(0, 3, "250") == 0) accepted_.push_back(to);
+        // 251: not local, but the server forwards it.
+        if (reply.compare(0, 3, "250") == 0 || reply.compare(0, 3, "251") == 0) accepted_.push_back(to);
         else refused_.push_back({to, SmtpRefusalText(reply, "250")});
     }
     if (!accepted_.empty()) return;
@@ -265,7 +461,7 @@ void Smtp::RecipientsTo() {
 
 void Smtp::Data() { Command("DATA\r\n", "354"); }
 
-void Smtp::Message() { Command(SmtpMessageText(subject_, sender_, accepted_, body_, stamp_), "250"); }
+void Smtp::Message() { Command(SmtpMessageText(subject_, sender_, accepted_, body_, stamp_, encoding_), "250"); }
 
 void Smtp::Quit() {
     Command("QUIT\r\n", "221");

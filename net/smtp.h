@@ -42,6 +42,10 @@ MailStamp NewMailStamp(std::int64_t unixSeconds, int offsetMinutes);
 // The same from the system clock.
 MailStamp MailStampNow();
 
+// How the body travels: as UTF-8 octets where the server offered 8BITMIME
+// and every line fits, else quoted-printable, which any server carries.
+enum class MailBody { kEightBit, kQuotedPrintable };
+
 // A recipient the server would not take, and its reply as one line.
 struct SmtpRefusal {
     std::string address, reply;
@@ -58,10 +62,12 @@ public:
     Smtp& operator=(const Smtp&) = delete;
 
     // The dialogue; throws SmtpException. The message goes to every
-    // recipient the server takes; only when it takes none is that a failure.
+    // recipient the server takes (250 or 251), each address once; only when
+    // it takes none is that a failure.
     // Once the server accepted the message a failing QUIT no longer counts.
     void Send();
-    // The recipients the server would not take, in list order.
+    // The recipients the server would not take, and lines that are not one
+    // address (never asked for), in list order.
     const std::vector<SmtpRefusal>& refused() const { return refused_; }
 
     // Sends all of text.
@@ -82,6 +88,8 @@ private:
     void Message();
     void Quit();
     void Command(const std::string& text, const char* code);
+    // The local host's name for EHLO and HELO, else its dotted address.
+    std::string HelloName();
     void Expect(const char* code);
     [[noreturn]] void Fail(std::string text);
     // ms, cut to what is left of the whole dialogue.
@@ -97,6 +105,8 @@ private:
     Clock::time_point deadline_;
     platform::net::Socket socket_;
     std::string pending_;  // received bytes past the last reply
+    bool offers8BitMime_ = false;
+    MailBody encoding_ = MailBody::kQuotedPrintable;
     std::vector<std::string> accepted_;
     std::vector<SmtpRefusal> refused_;
 };
@@ -108,11 +118,17 @@ int SendMail(const std::string& server, const std::string& sender, const StringL
              const std::string& subject, const std::string& body, const SmtpTimeouts& timeouts = gSmtpTimeouts,
              const MailStamp& stamp = MailStampNow(), std::vector<SmtpRefusal>* refused = nullptr);
 
-// What the client sends after DATA: headers (one To: field with the
-// addresses it goes to, folded to lines of 78), the body with its line ends
-// made CRLF and its dots stuffed, and the terminator.
+// 8-bit only where offered and where no line, converted, passes 998 octets
+// or holds a NUL.
+MailBody BodyEncoding(bool serverOffers8BitMime, const std::string& body);
+
+// What the client sends after DATA. The texts are Windows-1252 and go out as
+// UTF-8: headers all ASCII (a Subject that is not becomes encoded words; one
+// To: field with the addresses it goes to; folded to lines of 78 where they
+// can be), the MIME fields, the body with its line ends made CRLF, encoded
+// as told, its dots stuffed, and the terminator.
 std::string SmtpMessageText(const std::string& subject, const std::string& sender, const std::vector<std::string>& to,
-                            const std::string& body, const MailStamp& stamp);
+                            const std::string& body, const MailStamp& stamp, MailBody encoding);
 // text without CR, LF or any other control character: fit for a header or a command.
 std::string WithoutControls(std::string_view text);
 // A reply that refused a step, as one line: its lines joined by a blank,

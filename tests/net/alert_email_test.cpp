@@ -379,3 +379,64 @@ TEST_F(AlertEmail, AtTheEndMailOnItsWayGoesOutUnlessTheProgramWasTerminated) {
     EXPECT_NE(TempDir::Read("archive.txt").find("\ne-mail did not go out\nthe program ended "), std::string::npos)
         << TempDir::Read("archive.txt");
 }
+
+// The city table is Windows-1252: the mail of an accented place reads back
+// as the archive shows it, in Subject and body, whatever the server carries.
+TEST_F(AlertEmail, AnAccentedPlaceReadsBackInEveryMailProgram) {
+    struct Place {
+        const char* name;
+        const char* region;
+        const char* country;
+        int plant;
+    } places[] = {
+        {"Concepci\xf3n", "Biob\xedo", "Chile", 0},
+        {"Chill\xe1n", "\xd1uble", "Chile", 0},
+        {"\xdcsk\xfc" "dar", "", "Turkey", 0},
+        {"A Coru\xf1" "a", "Galicia", "Espa\xf1" "a", 0},
+        {"Tr\xe9" "cat\xe9", "", "Espa\xf1" "a", 1},
+    };
+    TempDir::Write("EMAIL_ADDR.TXT", "first@example.test\n");
+    for (const bool offers8Bit : {true, false}) {
+        for (const Place& p : places) {
+            SCOPED_TRACE(std::string(p.name) + (offers8Bit ? ", 8BITMIME" : ", 7-bit"));
+            std::filesystem::remove("archive.txt");
+            SmtpPeer peer({{SmtpPeer::Stage::kEhlo,
+                            {offers8Bit ? "250-peer.test\r\n250 8BITMIME\r\n" : "250 peer.test\r\n"}}});
+            gEmailServer = peer.server();
+            SendAlertEmail(TestQuake(), "us", "us6000abcd", p.name, p.region, p.country, 68, "S", p.plant);
+            ASSERT_TRUE(WaitForOutgoingMail(10000));
+            // The archive: a time stamp line, "Subject: " and the subject, the body, a line end.
+            const std::string archive = TempDir::Read("archive.txt");
+            const std::size_t subject = archive.find("\nSubject: ") + 10, body = archive.find('\n', subject) + 1;
+            ASSERT_EQ(archive.back(), '\n') << archive;
+            const mailcheck::Texts texts{archive.substr(subject, body - 1 - subject),
+                                         archive.substr(body, archive.size() - 1 - body)};
+            ASSERT_NE(texts.subject.find(p.name), std::string::npos) << archive;
+            EXPECT_EQ(mailcheck::Problems(peer.Message(), {"first@example.test"}, &texts), "") << peer.Message();
+            EXPECT_EQ(peer.Transcript().find(" BODY=8BITMIME\n") != std::string::npos, offers8Bit);
+        }
+    }
+}
+
+// The address file as people write it: blanks around an address, an address
+// twice, several on one line. Each address gets one message; the line of
+// several gets none, and the archive says so.
+TEST_F(AlertEmail, TheAddressFileLinesAsTheServerSeesThem) {
+    SmtpPeer peer;
+    gEmailServer = peer.server();
+    TempDir::Write("EMAIL_ADDR.TXT",
+                   "duty@example.test\n  seismo@example.test \nduty@example.test\n"
+                   "duty@example.test, seismo@example.test\nab\n");
+    SendCityAlert();
+    const std::string t = peer.Transcript();
+    const std::string rcpt = "C: RCPT TO:<duty@example.test>\nS: 250 recipient ok\n"
+                             "C: RCPT TO:<seismo@example.test>\nS: 250 recipient ok\nC: DATA\n";
+    EXPECT_NE(t.find(rcpt), std::string::npos) << t;
+    EXPECT_EQ(mailcheck::Problems(peer.Message(), {"duty@example.test", "seismo@example.test"}), "")
+        << peer.Message();
+    const std::string archive = TempDir::Read("archive.txt");
+    const std::string tail = "DO NOT REPLY TO THIS MESSAGE.\n"
+                             "\ne-mail refused for duty@example.test, seismo@example.test: not one address\n";
+    ASSERT_GE(archive.size(), tail.size()) << archive;
+    EXPECT_EQ(archive.substr(archive.size() - tail.size()), tail) << archive;
+}

@@ -1,7 +1,9 @@
 #pragma once
 // A message as a mail system reads it, checked by Python's own e-mail parser
 // (tests/net/check_mail.py): one To: field with the given addresses, a Date:
-// that parses, a well-formed Message-ID:.
+// that parses, a well-formed Message-ID:, ASCII header lines, a UTF-8 MIME
+// body; and when given, the Subject and body read back as these
+// Windows-1252 texts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,16 +31,30 @@ inline std::string Received(const std::string& sent) {
     return out;
 }
 
-// Empty when the message holds; else what Python found wrong.
-inline std::string Problems(const std::string& sent, const std::vector<std::string>& to) {
-    const std::filesystem::path file = std::filesystem::absolute("received.eml");
+inline std::filesystem::path WriteFile(const char* name, const std::string& bytes) {
+    const std::filesystem::path file = std::filesystem::absolute(name);
     if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
-        const std::string m = Received(sent);
-        std::fwrite(m.data(), 1, m.size(), f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
+    return file;
+}
+
+struct Texts {
+    std::string subject, body;  // Windows-1252, as given to the client
+};
+
+// Empty when the message holds; else what Python found wrong.
+inline std::string Problems(const std::string& sent, const std::vector<std::string>& to,
+                            const Texts* texts = nullptr) {
+    const std::filesystem::path file = WriteFile("received.eml", Received(sent));
     const std::string script = std::string(KESTRUNE_FIXTURES) + "/../net/check_mail.py";
-    std::string command = "python3 '" + script + "' '" + file.string() + "'";
+    std::string command = "python3 '" + script + "'";
+    if (texts) {
+        command += " --subject '" + WriteFile("subject.txt", texts->subject).string() + "'";
+        command += " --body '" + WriteFile("body.txt", texts->body).string() + "'";
+    }
+    command += " '" + file.string() + "'";
     for (const std::string& a : to) command += " '" + a + "'";
     command += " 2>&1";
     std::string out;

@@ -12,8 +12,10 @@
 #include "core/helpers.h"
 #include "net/smtp.h"
 #include "platform/net/socket.h"
+#include "tests/net/mail_check.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/smtp_peer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,10 +32,15 @@ struct Recipients {
 
 const MailStamp kStamp{"Wed, 01 May 2024 12:00:00 +0000", "<1714564800.1.0@peer.test>"};
 const std::string kStampFields = "Date: Wed, 01 May 2024 12:00:00 +0000\r\nMessage-ID: <1714564800.1.0@peer.test>\r\n";
+const std::string kMimeFields = "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n";
+const std::string kQuotedPrintable = "Content-Transfer-Encoding: quoted-printable\r\n";
+const std::string kEightBit = "Content-Transfer-Encoding: 8bit\r\n";
 
-// Short bounds so that silent peers end the tests quickly.
+// Short bounds so that silent peers end the tests quickly; a folder of its
+// own for the files the mail check writes.
 class SmtpDialogue : public ::testing::Test {
 protected:
+    TempDir dir_;
     void SetUp() override {
         saved_ = gSmtpTimeouts;
         gSmtpTimeouts = {2000, 2000, 400, 5000};
@@ -52,12 +59,37 @@ std::string HeloName() {
     return platform::net::LookUpAddress(0x7F000001).value_or("[127.0.0.1]");
 }
 
+// The lines of a text cut at CRLF.
+std::vector<std::string> CrlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// The addresses of the RCPT commands of a transcript, in order.
+std::vector<std::string> AskedFor(const std::string& transcript) {
+    std::vector<std::string> asked;
+    const std::string verb = "C: RCPT TO:<";
+    for (std::size_t at = 0; (at = transcript.find(verb, at)) != std::string::npos;) {
+        const std::size_t end = transcript.find(">\n", at);
+        asked.push_back(transcript.substr(at + verb.size(), end - at - verb.size()));
+        at = end;
+    }
+    return asked;
+}
+
 // The client's side of a whole accepted dialogue up to DATA.
 std::string OpeningTranscript() {
     return "S: 220 peer.test ready\n"
-           "C: HELO " + HeloName() + "\n"
-           "S: 250 peer.test\n"
-           "C: MAIL FROM:<alerts@quorview.test>\n"
+           "C: EHLO " + HeloName() + "\n"
+           "S: 250-peer.test\n"
+           "S: 250 8BITMIME\n"
+           "C: MAIL FROM:<alerts@quorview.test> BODY=8BITMIME\n"
            "S: 250 sender ok\n"
            "C: RCPT TO:<first@example.test>\n"
            "S: 250 recipient ok\n";
@@ -81,6 +113,9 @@ TEST_F(SmtpDialogue, TheWholeDialogueAsSentAndReceived) {
                              "C: To: first@example.test, second@example.test\n"
                              "C: Date: Wed, 01 May 2024 12:00:00 +0000\n"
                              "C: Message-ID: <1714564800.1.0@peer.test>\n"
+                             "C: MIME-Version: 1.0\n"
+                             "C: Content-Type: text/plain; charset=UTF-8\n"
+                             "C: Content-Transfer-Encoding: 8bit\n"
                              "C: \n"
                              "C: Line one.\n"
                              "C: Line two.\n"
@@ -91,7 +126,7 @@ TEST_F(SmtpDialogue, TheWholeDialogueAsSentAndReceived) {
     EXPECT_EQ(peer.Transcript(), want);
     EXPECT_EQ(peer.Message(),
               "Subject: 6.3 Earthquake\r\nFrom:alerts@quorview.test\r\nTo: first@example.test, second@example.test\r\n" +
-                  kStampFields + "\r\nLine one.\r\nLine two.\r\n.\r\n");
+                  kStampFields + kMimeFields + kEightBit + "\r\nLine one.\r\nLine two.\r\n.\r\n");
 }
 
 TEST_F(SmtpDialogue, ARefusalAtEachStageEndsTheDialogueWithTheServersText) {
@@ -102,7 +137,7 @@ TEST_F(SmtpDialogue, ARefusalAtEachStageEndsTheDialogueWithTheServersText) {
     } cases[] = {
         {Stage::kGreeting, "554 no service here\r\n", ""},
         {Stage::kHelo, "501 bad name\r\n", "HELO"},
-        {Stage::kMail, "550 sender refused\r\n", "MAIL FROM:<alerts@quorview.test>"},
+        {Stage::kMail, "550 sender refused\r\n", "MAIL FROM:<alerts@quorview.test> BODY=8BITMIME"},
         {Stage::kRcpt, "550 no such user\r\n", "RCPT TO:<first@example.test>"},
         {Stage::kData, "503 need recipients\r\n", "DATA"},
         {Stage::kMessage, "552 too big\r\n", "."},
@@ -192,7 +227,7 @@ TEST_F(SmtpDialogue, RefusedRecipientsAreNotedAndTheOthersGetTheMessage) {
             EXPECT_NE(t.find("C: QUIT\nS: 221 bye\n"), std::string::npos) << t;
             EXPECT_EQ(peer.Message(),
                       "Subject: 6.3 Earthquake\r\nFrom:alerts@quorview.test\r\n" + std::string(c.to) + kStampFields +
-                          "\r\nBody.\r\n.\r\n");
+                          kMimeFields + kEightBit + "\r\nBody.\r\n.\r\n");
         } else {
             // As after any refusal, nothing more is sent.
             EXPECT_EQ(t.find("C: DATA"), std::string::npos) << t;
@@ -227,7 +262,7 @@ TEST_F(SmtpDialogue, SplitDelayedAndMultiLineRepliesAreReadToTheirFinalLine) {
     Recipients to{"first@example.test"};
     ASSERT_EQ(Send(peer.server(), to), 0) << gSmtpError << "\n" << peer.Transcript();
     const std::string want = "S: 220-peer.test welcome\nS: 220-more words\nS: 220 ready\n"
-                             "C: HELO " + HeloName() + "\n"
+                             "C: EHLO " + HeloName() + "\n"
                              "S: 250-peer.test\nS: 250-SIZE 1000\nS: 250 HELP\n"
                              "C: MAIL FROM:<alerts@quorview.test>\n"
                              "S: 250 sender ok\n"
@@ -314,20 +349,29 @@ TEST(SmtpMessage, LineEndsDotsAndHeaderValues) {
         {"mid.dot.", "mid.dot.\r\n.\r\n"},
         {"", "\r\n.\r\n"},
     };
-    for (const Case& c : cases) {
-        const std::string m = SmtpMessageText("s", "f@b.test", {"a@b.test"}, c.body, kStamp);
-        const std::string head = "Subject: s\r\nFrom:f@b.test\r\nTo: a@b.test\r\n" + kStampFields + "\r\n";
-        ASSERT_EQ(m.substr(0, head.size()), head) << c.body;
-        EXPECT_EQ(m.substr(head.size()), c.sent) << c.body;
+    // ASCII lines of any sane length are the same in either encoding.
+    for (const auto& [encoding, field] : {std::pair{MailBody::kQuotedPrintable, kQuotedPrintable},
+                                          std::pair{MailBody::kEightBit, std::string("Content-Transfer-Encoding: 8bit\r\n")}}) {
+        for (const Case& c : cases) {
+            const std::string m = SmtpMessageText("s", "f@b.test", {"a@b.test"}, c.body, kStamp, encoding);
+            const std::string head =
+                "Subject: s\r\nFrom:f@b.test\r\nTo: a@b.test\r\n" + kStampFields + kMimeFields + field + "\r\n";
+            ASSERT_EQ(m.substr(0, head.size()), head) << c.body;
+            EXPECT_EQ(m.substr(head.size()), c.sent) << c.body;
+        }
     }
 
     // No header value can start a header or a command of its own.
     const std::string m = SmtpMessageText("hi\r\nBcc: x@y.test\t", "f@b.test\nX-Forged: 1",
-                                          {"a@b.test\r\nBcc: x@y.test", "c@d\x01.test"}, "body",
-                                          {"Wed\r\nBcc: x@y.test", "<a@b>\n"});
-    EXPECT_EQ(m, "Subject: hiBcc: x@y.test\r\nFrom:f@b.testX-Forged: 1\r\nTo: a@b.testBcc: x@y.test, c@d.test\r\n"
-                 "Date: WedBcc: x@y.test\r\nMessage-ID: <a@b>\r\n\r\nbody\r\n.\r\n");
+                                          {"a@b.test\r\nBcc: x@y.test", "c@d\x01.test", "\xe9\xe8\xea", "ren\xe9@x.test"}, "body",
+                                          {"Wed\r\nBcc: x@y.test", "<a@b>\n"}, MailBody::kQuotedPrintable);
+    // Header lines stay ASCII: an address's other bytes are left out, and an address of nothing else with them.
+    EXPECT_EQ(m, "Subject: hiBcc: x@y.test\r\nFrom:f@b.testX-Forged: 1\r\nTo: a@b.testBcc: x@y.test, c@d.test, ren@x.test\r\n"
+                 "Date: WedBcc: x@y.test\r\nMessage-ID: <a@b>\r\n" +
+                     kMimeFields + kQuotedPrintable + "\r\nbody\r\n.\r\n");
     EXPECT_EQ(WithoutControls(std::string("a\0b\x7f" "c\xe9", 6)), "abc\xe9");
+    const std::string none = SmtpMessageText("s", "f@b.test", {"\xe9\xe8\xea"}, "body", kStamp, MailBody::kEightBit);
+    EXPECT_NE(none.find("\r\nTo: undisclosed-recipients:;\r\nDate: "), std::string::npos) << none;
 }
 
 TEST(SmtpMessage, DatesStampsAndTheFoldedToField) {
@@ -367,7 +411,7 @@ TEST(SmtpMessage, DatesStampsAndTheFoldedToField) {
         names.push_back("recipient" + std::to_string(i) + "@example.test");
         joined += (i ? ", " : "") + names.back();
     }
-    const std::string m = SmtpMessageText("s", "f@b.test", names, "body", kStamp);
+    const std::string m = SmtpMessageText("s", "f@b.test", names, "body", kStamp, MailBody::kQuotedPrintable);
     const std::string head = m.substr(0, m.find("\r\n\r\n") + 2);
     std::size_t toFields = 0;
     std::string to;
@@ -384,12 +428,26 @@ TEST(SmtpMessage, DatesStampsAndTheFoldedToField) {
 }
 
 TEST_F(SmtpDialogue, RecipientsCannotInjectCommands) {
-    SmtpPeer peer;
-    Recipients to{"first@example.test\r\nRCPT TO:<evil@example.test>"};
-    ASSERT_EQ(Send(peer.server(), to), 0) << gSmtpError << peer.Transcript();
-    const std::string t = peer.Transcript();
-    EXPECT_NE(t.find("C: RCPT TO:<first@example.testRCPT TO:<evil@example.test>>\n"), std::string::npos) << t;
-    EXPECT_EQ(t.find("C: RCPT TO:<evil"), std::string::npos) << t;
+    struct Case {
+        const char* line;
+        const char* rcpt;  // the one RCPT command sent; "" when the line is not asked for
+    } cases[] = {
+        // With its line end gone the line holds a blank: several addresses, none asked for.
+        {"first@example.test\r\nRCPT TO:<evil@example.test>", ""},
+        {"first@example.test\r\nRCPT\tTO:<evil@example.test>", "C: RCPT TO:<first@example.testRCPTTO:<evil@example.test>>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SmtpPeer peer;
+        Recipients to{c.line, "second@example.test"};
+        ASSERT_EQ(Send(peer.server(), to), 0) << gSmtpError << peer.Transcript();
+        const std::string t = peer.Transcript();
+        if (c.rcpt[0]) {
+            EXPECT_NE(t.find(c.rcpt), std::string::npos) << t;
+        }
+        EXPECT_EQ(AskedFor(t).size(), c.rcpt[0] ? 2u : 1u) << t;
+        EXPECT_EQ(t.find("C: RCPT TO:<evil"), std::string::npos) << t;
+    }
 }
 
 TEST_F(SmtpDialogue, ALongMessageGoesOutWhole) {
@@ -402,6 +460,176 @@ TEST_F(SmtpDialogue, ALongMessageGoesOutWhole) {
     for (int i = 0; i < 3000; ++i) body += "A line of the body that is long enough to matter.\r\n.\r\n";
     ASSERT_EQ(Send(peer.server(), to, body), 0) << gSmtpError;
     const std::string m = peer.Message();
-    EXPECT_EQ(m, SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", names, body, kStamp));
+    EXPECT_EQ(m, SmtpMessageText("6.3 Earthquake", "alerts@quorview.test", names, body, kStamp, MailBody::kEightBit));
     EXPECT_GT(m.size(), 150000u);
+}
+
+// Place names of the city table are Windows-1252: every mail program must
+// read them back, whether the server carries 8-bit text, only 7-bit, or
+// speaks the older dialogue without EHLO.
+TEST_F(SmtpDialogue, TextOutsideAsciiReadsBackWhateverTheServerCarries) {
+    std::string longAccented;
+    while (longAccented.size() < 159) longAccented += "Chill\xe1n Copiap\xf3 ";
+    longAccented.resize(159);
+    std::string longAscii;
+    while (longAscii.size() < 159) longAscii += "6.3 Earthquake 68 miles S of Alphaville ";
+    longAscii.resize(158);
+    const struct Sample {
+        const char* what;
+        std::string subject, body;
+        bool fits8Bit = true;  // every line within what 8-bit transport allows
+    } samples[] = {
+        {"ASCII", "6.3 Earthquake 68 miles S of Alphaville, Testland", "Magnitude  6.3 earthquake.\r\nLine two."},
+        {"Concepci\xf3n", "6.3 Earthquake 20 miles N of Concepci\xf3n, Chile",
+         "Magnitude  6.3 earthquake has occurred 20 miles N of Concepci\xf3n, Biob\xedo, Chile.\r\nDate/Time: x\n"},
+        {"\xdcsk\xfc" "dar", "5.1 Earthquake 3 miles E of \xdcsk\xfc" "dar, Turkey", "\xdcsk\xfc" "dar"},
+        {"A Coru\xf1" "a", "4.2 Earthquake in A Coru\xf1" "a", "A Coru\xf1" "a, Galicia, Spain.\r\n"},
+        {"a long subject outside ASCII", longAccented, longAccented + "\r\n" + longAccented},
+        {"a long ASCII subject", longAscii, "x"},
+        {"an ASCII subject without blanks to fold at", std::string(120, 'x'), "x"},
+        {"dots, '=' and trailing blanks", "a=b = c",
+         ".starts\r\n.\r\n= sign =3D\r\ntrailing blanks   \r\ntab\t\r\n\xe9 at the end \xe9\r\n. \r\n"},
+        {"a line longer than a quoted-printable one", "s",
+         std::string(70, 'a') + "\xe9\xe9\xe9 " + std::string(70, '.') + "=" + std::string(80, ' ') + "b"},
+        {"a line longer than any 8-bit one", "s", "short\r\n" + std::string(600, '\xf1') + "\r\nend", false},
+        {"the euro and the unassigned bytes", "Price \x80 5 \x81\x8d", "\x80\x81\x8d\x8f\x90\x9d\xff"},
+        {"a subject that reads as an encoded word", "=?UTF-8?B?QQ==?=", "=?UTF-8?B?QQ==?="},
+        {"blanks at the subject's ends", " leading and trailing ", " body "},
+        {"nothing", "", ""},
+    };
+    enum class Server { k8BitMime, kSevenBit, kHeloOnly };
+    for (const Server server : {Server::k8BitMime, Server::kSevenBit, Server::kHeloOnly}) {
+        for (const Sample& s : samples) {
+            SCOPED_TRACE(std::string(s.what) + ", server " + std::to_string(static_cast<int>(server)));
+            const SmtpPeer::Answer ehlo = server == Server::k8BitMime ? SmtpPeer::Answer(
+                                                                            "250-peer.test\r\n250-SIZE 100000\r\n"
+                                                                            "250-8bitmime\r\n250 HELP\r\n")
+                                          : server == Server::kSevenBit
+                                              ? SmtpPeer::Answer("250-peer.test\r\n250 SIZE 100000\r\n")
+                                              : SmtpPeer::Answer("502 5.5.1 command not recognized\r\n");
+            SmtpPeer peer({{Stage::kEhlo, ehlo}});
+            Recipients to{"first@example.test"};
+            ASSERT_EQ(SendMail(peer.server(), "alerts@quorview.test", to.head, s.subject, s.body, gSmtpTimeouts,
+                               kStamp),
+                      0)
+                << gSmtpError << peer.Transcript();
+            const std::string t = peer.Transcript();
+            const bool eightBit = server == Server::k8BitMime && s.fits8Bit;
+            EXPECT_NE(t.find(std::string("C: MAIL FROM:<alerts@quorview.test>") + (eightBit ? " BODY=8BITMIME" : "") +
+                             "\n"),
+                      std::string::npos)
+                << t;
+            EXPECT_EQ(t.find("C: HELO ") != std::string::npos, server == Server::kHeloOnly) << t;
+            const std::string received = mailcheck::Received(peer.Message());
+            EXPECT_NE(received.find(eightBit ? "\r\nContent-Transfer-Encoding: 8bit\r\n"
+                                             : "\r\nContent-Transfer-Encoding: quoted-printable\r\n"),
+                      std::string::npos)
+                << received;
+            const mailcheck::Texts texts{s.subject, s.body};
+            EXPECT_EQ(mailcheck::Problems(peer.Message(), {"first@example.test"}, &texts), "") << received;
+            // Header lines within 78 wherever the text allows a fold; quoted-printable ones within 76.
+            const std::size_t split = received.find("\r\n\r\n");
+            ASSERT_NE(split, std::string::npos) << received;
+            for (const std::string& line : CrlfLines(received.substr(0, split)))
+                EXPECT_LE(line.size(), 78u) << line;
+            if (!eightBit) {
+                for (const std::string& line : CrlfLines(received.substr(split + 4))) EXPECT_LE(line.size(), 76u) << line;
+            }
+        }
+    }
+}
+
+// Which lines of the address list become RCPT commands, and which replies
+// take an address: 251 forwards it, and is as good as 250.
+TEST_F(SmtpDialogue, WhichLinesAreAskedForAndWhichRepliesTakeThem) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> lines;
+        std::map<std::string, std::string> replies;  // RCPT replies by address; others "250 recipient ok"
+        std::vector<std::string> asked;              // the RCPT commands' addresses, in order
+        std::vector<std::string> to;                 // the To: field; empty when no message went out
+        std::vector<SmtpRefusal> refused;
+        const char* error;
+    } cases[] = {
+        {"251 forwards",
+         {"a@example.test", "b@example.test"},
+         {{"b@example.test", "251 User not local; will forward to <b@elsewhere.test>\r\n"}},
+         {"a@example.test", "b@example.test"},
+         {"a@example.test", "b@example.test"},
+         {},
+         "NOOP"},
+        {"251 alone, in lines",
+         {"b@example.test"},
+         {{"b@example.test", "251-not local\r\n251 2.1.5 will forward\r\n"}},
+         {"b@example.test"},
+         {"b@example.test"},
+         {},
+         "NOOP"},
+        {"252 and 550 still refuse",
+         {"a@example.test", "b@example.test", "c@example.test"},
+         {{"a@example.test", "252 cannot verify\r\n"}, {"b@example.test", "550 no such user\r\n"}},
+         {"a@example.test", "b@example.test", "c@example.test"},
+         {"c@example.test"},
+         {{"a@example.test", "252 cannot verify"}, {"b@example.test", "550 no such user"}},
+         "NOOP"},
+        {"blanks around an address are not sent",
+         {"  a@example.test  ", "\tb@example.test \t", "   ", " ab "},
+         {},
+         {"a@example.test", "b@example.test"},
+         {"a@example.test", "b@example.test"},
+         {},
+         "NOOP"},
+        {"an address twice is asked for once; another case is another address",
+         {"a@example.test", " a@example.test", "A@example.test", "a@example.test"},
+         {},
+         {"a@example.test", "A@example.test"},
+         {"a@example.test", "A@example.test"},
+         {},
+         "NOOP"},
+        {"a refused address twice is refused once",
+         {"x@example.test", "a@example.test", "x@example.test "},
+         {{"x@example.test", "550 no\r\n"}},
+         {"x@example.test", "a@example.test"},
+         {"a@example.test"},
+         {{"x@example.test", "550 no"}},
+         "NOOP"},
+        {"a line of several addresses is not asked for",
+         {"a@example.test, b@example.test", "c@example.test; d@example.test", "e@example.test f@example.test",
+          "g@example.test"},
+         {},
+         {"g@example.test"},
+         {"g@example.test"},
+         {{"a@example.test, b@example.test", "not one address"},
+          {"c@example.test; d@example.test", "not one address"},
+          {"e@example.test f@example.test", "not one address"}},
+         "NOOP"},
+        {"only a line of several addresses",
+         {" a@example.test,b@example.test "},
+         {},
+         {},
+         {},
+         {{"a@example.test,b@example.test", "not one address"}},
+         "not one address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpPeer peer({}, INADDR_LOOPBACK, c.replies);
+        Recipients to{};
+        for (const char* line : c.lines) AppendStringNode(&to.head, line);
+        std::vector<SmtpRefusal> refused;
+        EXPECT_EQ(Send(peer.server(), to, "Body.", &refused), c.to.empty() ? 1 : 0);
+        EXPECT_EQ(gSmtpError, c.error);
+        const std::string t = peer.Transcript();
+        EXPECT_EQ(AskedFor(t), c.asked) << t;
+        ASSERT_EQ(refused.size(), c.refused.size());
+        for (std::size_t i = 0; i < refused.size(); ++i) {
+            EXPECT_EQ(refused[i].address, c.refused[i].address);
+            EXPECT_EQ(refused[i].reply, c.refused[i].reply);
+        }
+        if (c.to.empty()) {
+            EXPECT_EQ(peer.Message(), "");
+        } else {
+            EXPECT_EQ(mailcheck::Problems(peer.Message(), c.to), "") << peer.Message();
+        }
+    }
 }

@@ -23,7 +23,9 @@
 
 class SmtpPeer {
 public:
-    enum class Stage { kGreeting, kHelo, kMail, kRcpt, kData, kMessage, kQuit };
+    // EHLO gets kEhlo's answer when scripted, else kHelo's when that is;
+    // unscripted, it offers 8BITMIME, as most servers do.
+    enum class Stage { kGreeting, kHelo, kMail, kRcpt, kData, kMessage, kQuit, kEhlo };
 
     struct Answer {
         Answer(std::string reply = {}, std::vector<std::size_t> cuts = {}, int delay = 0)
@@ -89,6 +91,7 @@ private:
         switch (s) {
             case Stage::kGreeting: return {"220 peer.test ready\r\n"};
             case Stage::kHelo: return {"250 peer.test\r\n"};
+            case Stage::kEhlo: return {"250-peer.test\r\n250 8BITMIME\r\n"};
             case Stage::kMail: return {"250 sender ok\r\n"};
             case Stage::kRcpt: return {"250 recipient ok\r\n"};
             case Stage::kData: return {"354 end with .\r\n"};
@@ -202,7 +205,8 @@ private:
             std::string verb = line.substr(0, 4);
             for (char& c : verb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             Stage stage;
-            if (verb == "HELO" || verb == "EHLO") stage = Stage::kHelo;
+            if (verb == "HELO") stage = Stage::kHelo;
+            else if (verb == "EHLO") stage = script_.count(Stage::kEhlo) || !script_.count(Stage::kHelo) ? Stage::kEhlo : Stage::kHelo;
             else if (verb == "MAIL") stage = Stage::kMail;
             else if (verb == "RCPT") stage = Stage::kRcpt;
             else if (verb == "DATA") stage = Stage::kData;
