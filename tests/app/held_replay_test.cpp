@@ -3,6 +3,7 @@
 // it draws: the standard Pause button sunken, or the kiosk's Resume in sight.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "app/adjusters.h"
@@ -11,6 +12,8 @@
 #include "app/commands.h"
 #include "app/control_panel.h"
 #include "app/dialog_conventions.h"
+#include "app/event_step.h"
+#include "app/help_windows.h"
 #include "map/hue_editor.h"
 #include "platform/gfx/font.h"
 #include "platform/ui/help_viewer.h"
@@ -179,6 +182,69 @@ TEST_F(HeldReplay, AfterEachCommandTheReplayTicksOrThePanelShowsItPaused) {
             }
         }
     }
+}
+
+// The kiosk's idle pop-up: the frame loses the focus to it, and the replay
+// waits under it until a touch closes it or the next time-out closes it and
+// plays on (what TIMEOUT.TXT tells the visitor).
+TEST_F(HeldReplay, TheIdlePopUpHoldsTheReplayUntilATouchOrTheNextTimeout) {
+    struct Case {
+        const char* what;
+        std::function<void(myFrame*, myHelp*)> close;
+    } cases[] = {
+        {"a touch on the text",
+         [](myFrame*, myHelp* popup) {
+             hl::Mouse(*popup, ui::MouseAction::LeftDown, {10, 10});
+             hl::Mouse(*popup, ui::MouseAction::LeftUp, {10, 10});
+             hl::Advance(50);
+         }},
+        {"the next time-out", [](myFrame*, myHelp*) { hl::Advance(3 * 1000); }},
+    };
+    TempDir::Write("TIMEOUT.TXT", "Are you still there?\n");
+    WriteView("", 30);
+    gMuseumMode = 1;
+    gInactivePopup = 1;
+    gTimeout = 2;
+    myFrame* f = OpenTestView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gPaused = false;
+        f->OpenView("TV");
+        hl::Activate(*f, true);  // the display gives a new window the focus
+        // The display takes the focus from the frame as the pop-up appears,
+        // before the replay's next tick closes it: here a millisecond at a
+        // time, with the replay's ticks off the housekeeping's milliseconds.
+        auto due = [f](int id) {
+            for (const hl::TimerInfo& t : hl::Timers())
+                if (t.window == f && t.id == id) return t.dueInMs;
+            return std::int64_t{-1};
+        };
+        if ((due(kHousekeepingTimer) - due(kAnimationTimer)) % 50 == 0) {
+            f->StopAnimationTimer();
+            hl::Advance(25);
+            f->StartAnimationTimer();
+        }
+        myHelp* popup = nullptr;
+        for (int ms = 0; ms < 4000 && !popup; ++ms) {
+            hl::Advance(1);
+            popup = dynamic_cast<myHelp*>(PaneTextWindow());
+        }
+        ASSERT_NE(popup, nullptr) << "no pop-up after the time-out";
+        EXPECT_EQ(popup->text(), "Are you still there?\n");
+        hl::Activate(*f, false);
+        const double shown = gAnimationTime.t;
+        hl::Advance(1000);
+        EXPECT_EQ(gAnimationTime.t, shown) << "the replay went on under the pop-up";
+        c.close(f, popup);
+        EXPECT_EQ(PaneTextWindow(), nullptr) << "the pop-up stayed";
+        hl::Activate(*f, true);
+        const double closed = gAnimationTime.t;
+        hl::Advance(1000);
+        EXPECT_GT(gAnimationTime.t, closed) << "the replay did not go on";
+        EXPECT_FALSE(gPaused);
+    }
+    gInactivePopup = 0;
+    gTimeout = 0;
 }
 
 }  // namespace
