@@ -168,10 +168,18 @@ myButton::myButton(ui::Window* parent, int id, int bitmapId, std::string_view ca
 
 void myButton::DrawItem() {
     focus_ = hasFocus();
+    // Only a press is activity: a latched face is drawn down at every repaint.
     NotePress(pressed_);
+    const bool down = pressed_ || latched_;
     gfx::DrawContext dc(backBuffer());
-    DrawBitmapButtonFace(dc, clientRect(), bitmap_.get(), pressed_, hovered_);
-    if (!text_.empty()) DrawButtonCaption(dc, clientRect(), text_, pressed_, false);
+    DrawBitmapButtonFace(dc, clientRect(), bitmap_.get(), down, hovered_);
+    if (!text_.empty()) DrawButtonCaption(dc, clientRect(), text_, down, false);
+}
+
+void myButton::SetLatched(bool on) {
+    if (latched_ == on) return;
+    latched_ = on;
+    if (created()) DrawItem();
 }
 
 void myButton::Paint(ui::BackBuffer&, const Rect&) { DrawItem(); }

@@ -75,6 +75,9 @@ public:
     bool pressed() const { return pressed_; }
     bool hovered() const { return hovered_; }
     bool focused() const { return focus_; }
+    // Drawn down while set, whatever the mouse does: a toggle that shows its state.
+    bool latched() const { return latched_; }
+    void SetLatched(bool on);
 
     void DrawItem();
 
@@ -103,6 +106,7 @@ private:
     bool focus_ = false;
     bool hovered_ = false;
     bool tracking_ = false;
+    bool latched_ = false;
 };
 
 class myOnOffButton : public myButton {

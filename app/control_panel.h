@@ -175,7 +175,7 @@ private:
     void Zoom(bool in);
     // The legend's column of that cut-off follows the step.
     void StepRoller(Roller* roller, bool up, int (childLegend::*redrawKey)());
-    void FollowPaused();  // the kiosk's Pause or Resume, whichever fits
+    void FollowPaused();  // the standard Pause drawn down, or the kiosk's Pause or Resume, whichever fits
     void DrawReadoutBox(platform::gfx::DrawContext& dc);
     void DrawCounters(platform::gfx::DrawContext& dc);
     void DrawYearLabels(platform::gfx::DrawContext& dc);

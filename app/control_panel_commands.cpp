@@ -130,6 +130,7 @@ void childControl::SendMap(int id) {
 }
 
 void childControl::FollowPaused() {
+    if (pauseBars_) pauseBars_->SetLatched(paused_);
     if (!pause_ || !resume_) return;
     ShowIf(resume_, paused_);
     ShowIf(pause_, !paused_);
@@ -217,6 +218,7 @@ void childControl::CmStepForward() {
 void childControl::CmRepeat() {
     scrub_ = 0;
     paused_ = false;
+    FollowPaused();
     Flush();
     CloseText();
     SendFrame(kFrameCmRepeat);
@@ -273,6 +275,7 @@ void childControl::CmExit() { SendFrame(kCmExit); }
 void childControl::CmStartOver() {
     scrub_ = 0;
     paused_ = false;
+    FollowPaused();
     Flush();
     CloseText();
     SendFrame(kCmStartScreen);

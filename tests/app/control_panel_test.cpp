@@ -322,6 +322,40 @@ TEST_F(Panel, CommandsSetScrubPausedAndAlertState) {
     EXPECT_FALSE(p->ChildWithId(827)->style() & ui::style::kVisible);
 }
 
+// The standard Pause is a toggle to look at: sunken from every command that
+// pauses the panel until one that lets the replay go on.
+TEST_F(Panel, PauseButtonIsDrawnDownWhileThePanelIsPaused) {
+    childControl* p = Make();
+    auto* pause = dynamic_cast<myButton*>(p->ChildWithId(childControl::kPause));
+    ASSERT_NE(pause, nullptr);
+    const gfx::Color raised{255, 255, 255}, sunken{128, 128, 128};
+    const struct {
+        int command;
+        gfx::Color edge;
+    } steps[] = {
+        {childControl::kPause, sunken},     {childControl::kPlay, raised},
+        {childControl::kStepForward, sunken}, {childControl::kRepeat, raised},
+        {childControl::kStepBack, sunken},  {childControl::kStartOver, raised},
+        {childControl::kPause, sunken},     {childControl::kPause, sunken},
+        {childControl::kInfoBoxesBox, raised},
+    };
+    for (const auto& s : steps) {
+        p->SendCommand(s.command);
+        EXPECT_EQ(pause->backBuffer().At(1, 1), s.edge) << s.command;
+        // A whole repaint of the panel keeps the look.
+        p->Invalidate();
+        p->Update();
+        EXPECT_EQ(pause->backBuffer().At(1, 1), s.edge) << s.command << " repainted";
+    }
+    // A click: sunken while held, and still sunken once the mouse lets go.
+    hl::Mouse(*pause, ui::MouseAction::LeftDown, {5, 5});
+    EXPECT_EQ(pause->backBuffer().At(1, 1), sunken);
+    hl::Mouse(*pause, ui::MouseAction::LeftUp, {5, 5});
+    EXPECT_TRUE(p->paused());
+    EXPECT_EQ(pause->backBuffer().At(1, 1), sunken) << "released";
+    gPaused = false;
+}
+
 TEST_F(Panel, SetDateHoldsTheClockOnlyWhileItsDialogIsOpen) {
     childControl* p = Make();
     for (const bool paused : {false, true}) {
