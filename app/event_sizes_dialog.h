@@ -13,7 +13,11 @@ inline constexpr int kEventSizesTemplate = 4;
 inline constexpr std::array<int, 11> kDepthSteps = {-5, -2, 0, 5, 10, 25, 50, 100, 250, 500, 750};
 // The first step not below the depth; the last step for a depth beyond it.
 int DepthStepIndex(double depthKm);
-// The largest dot size taken: the map's height in pixels (480 before a map has one).
+// The largest dot size, in the dialog's unit (radius in pixels on a 480-line
+// screen), whose dot drawn at the screen's scale still fits the map's height;
+// before a map has a height, the screen's stands for it.
+int DotSizeLimit(int mapHeight, int screenHeight);
+// The same for the map and screen of now.
 int DotSizeLimit();
 // The dialog's template, registered once.
 void RegisterEventSizesTemplate();
