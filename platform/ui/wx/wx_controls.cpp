@@ -56,6 +56,14 @@ public:
     void SelectionWasSet() { UpdateOldSelections(); }
 };
 
+// The toolkit's own limit of an entry: a key past it is refused, and a paste
+// puts in what fits, as the headless edit does. (wx's limit drops a whole
+// paste that does not fit.)
+void LimitEntry(wxTextCtrl& t, std::size_t limit) {
+    GtkWidget* w = t.GetHandle();
+    if (w && GTK_IS_ENTRY(w)) gtk_entry_set_max_length(GTK_ENTRY(w), static_cast<gint>(std::min<std::size_t>(limit, 65535)));
+}
+
 // A native control showing the state of its control model.
 class ControlPeer final : public WxPeer {
 public:
@@ -431,8 +439,9 @@ private:
             case ControlKind::Edit: {
                 auto* t = static_cast<wxTextCtrl*>(native_);
                 auto& e = static_cast<Edit&>(control_);
+                // The limit first: the toolkit refuses what a key or a paste would put past it.
+                LimitEntry(*t, e.textLimit());
                 if (Ansi(t->GetValue()) != e.text()) t->ChangeValue(Text(e.text()));
-                if (e.textLimit()) t->SetMaxLength(static_cast<unsigned long>(e.textLimit()));
                 t->SetSelection(static_cast<long>(e.selectionStart()), static_cast<long>(e.selectionEnd()));
                 break;
             }
