@@ -126,13 +126,6 @@ void dsDialog::Spin(ui::Notification& n, int spinId, int editId, bool depth) {
 
 void dsDialog::CmHelp() { ShowHelp(help_topic::kEventSizes, this); }
 
-int DotSizeLimit(int mapHeight, int screenHeight) {
-    const int screen = screenHeight > 0 ? screenHeight : 480;
-    const int map = mapHeight > 0 ? mapHeight : screen;
-    // Diameter 2r + 1 of the drawn radius r = trunc(size x screen / 480) within the map.
-    return std::max(1, static_cast<int>(static_cast<long long>(map - 1) * 240 / screen));
-}
-
 int DotSizeLimit() { return DotSizeLimit(gMapHeight, gScreenHeight); }
 
 std::optional<int> dsDialog::ReadWhole(int editId) {

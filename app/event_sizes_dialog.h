@@ -16,7 +16,13 @@ int DepthStepIndex(double depthKm);
 // The largest dot size, in the dialog's unit (radius in pixels on a 480-line
 // screen), whose dot drawn at the screen's scale still fits the map's height;
 // before a map has a height, the screen's stands for it.
-int DotSizeLimit(int mapHeight, int screenHeight);
+constexpr int DotSizeLimit(int mapHeight, int screenHeight) {
+    const int screen = screenHeight > 0 ? screenHeight : 480;
+    const int map = mapHeight > 0 ? mapHeight : screen;
+    // Diameter 2r + 1 of the drawn radius r = trunc(size x screen / 480) within the map.
+    const long long largest = static_cast<long long>(map - 1) * 240 / screen;
+    return largest > 1 ? static_cast<int>(largest) : 1;
+}
 // The same for the map and screen of now.
 int DotSizeLimit();
 // The dialog's template, registered once.
