@@ -91,6 +91,26 @@ protected:
     }
 };
 
+// The largest size's dot, 2r + 1 pixels across at the screen's scale, fits
+// the map's height and the next size's does not; before a map has been
+// drawn the size still fits the map the screen leaves below its panels.
+TEST(DotSizeLimitRule, TheLargestSizeIsTheLastWhoseDotFitsTheMap) {
+    struct Case {
+        int map, screen, fitsIn;
+    } const cases[] = {
+        {925, 1080, 925}, {546, 720, 546}, {951, 1080, 951}, {591, 720, 591}, {480, 480, 480},
+        {9, 1080, 9},     {0, 1080, 810},  {0, 720, 540},    {0, 0, 360},
+    };
+    const auto across = [](int size, int screen) { return 2 * (size * (screen > 0 ? screen : 480) / 480) + 1; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.map) + " of " + std::to_string(c.screen));
+        const int largest = DotSizeLimit(c.map, c.screen);
+        EXPECT_GE(largest, 1);
+        EXPECT_LE(across(largest, c.screen), c.fitsIn);
+        EXPECT_GT(across(largest + 1, c.screen), c.fitsIn - 3) << "no smaller than it must be";
+    }
+}
+
 // Earthquakes > Magnitude/Depth Scale refuses a size past the one that fits,
 // naming that size in the dialog's own unit, and takes it: drawn, its flash
 // fits the map's height and the map around it shows; the legend keeps its
@@ -164,22 +184,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, LargestDot, testing::Values(Screen{1920, 1080}
                              return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
                          });
 
-// A view that already holds sizes past the largest (a file written before
-// the limit, or by hand) is drawn with the largest, and its file is kept.
+// A view file that already holds sizes past the largest (written before the
+// limit, or by hand), opened on the running program, has its dots drawn at
+// the largest: the flash of its largest quake fits the map, and the file
+// keeps what it held.
 TEST_P(LargestDot, AViewHoldingALargerSizeIsDrawnAsTheLargestAndKept) {
     myLayoutWindow* layout = OpenWorld(GetParam());
     ASSERT_NE(layout, nullptr);
-    const int largest = DotSizeLimit();
-    for (const int held : {largest, largest + 1, 925, 9999}) {
-        SCOPED_TRACE(held);
-        gMaxDotSize = held;
-        gMinDotSize = held;  // the smallest quakes too
-        const DotScale dots = ComputeDotScale(gMinMagnitude, gMaxMagnitude, gMinDotSize, gMaxDotSize, gScreenHeight);
-        const DotScale want = ComputeDotScale(gMinMagnitude, gMaxMagnitude, largest, largest, gScreenHeight);
-        EXPECT_DOUBLE_EQ(dots.slope, want.slope);
-        EXPECT_DOUBLE_EQ(dots.intercept, want.intercept);
-        EXPECT_EQ(gMaxDotSize, held) << "the setting, and so the view file, keeps what it held";
+    const int held = 925;  // the map's height, as the dialog once took it
+    std::string world = TempDir::Read("WORLD");
+    for (const char* key : {"MAX DOT SIZE: ", "MIN DOT SIZE: "}) {
+        const std::size_t at = world.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        world.replace(at, world.find('\n', at) - at, key + std::to_string(held));
     }
+    TempDir::Write("WORLD", world);
+    gMainFrame->OpenView("WORLD");
+    EXPECT_EQ(gMaxDotSize, held);
+    const int radius = static_cast<int>(DotRadius(gMaxMagnitude));
+    EXPECT_EQ(radius, DotSizeLimit() * gScreenHeight / 480) << "drawn as the largest the dialog takes";
+    EXPECT_LE(2 * radius + 1, gMapHeight);
+    hl::PaintAll();
+    FlashLargestQuake(*layout->mapPane());
+    EXPECT_GT(NotWhite(layout->mapPane()->backBuffer(), layout->mapPane()->clientRect()), 0.4);
+    const std::string kept = TempDir::Read("WORLD");
+    EXPECT_NE(kept.find("MAX DOT SIZE: 925\nMIN DOT SIZE: 925\n"), std::string::npos) << kept;
 }
 
 }  // namespace
