@@ -16,7 +16,7 @@ using ui::Rect;
 
 namespace {
 
-constexpr std::size_t kReadChars = 7;
+constexpr std::uint16_t kReadChars = 7;
 constexpr int kInterRedraw = 109;
 constexpr int kSectionRedraw = 111;
 
@@ -61,7 +61,7 @@ void RegisterAdjusterTemplates() {
         auto row = [&t](const char* label, int edit, int spin, int y) {
             // A spin of the toolkit is two buttons side by side: room for both.
             t.items.push_back({ControlKind::Static, -1, label, 0, Rect::FromSize(6, y + 2, 92, 10)});
-            t.items.push_back({ControlKind::Edit, edit, "", 0, Rect::FromSize(98, y, 32, 12)});
+            t.items.push_back({ControlKind::Edit, edit, "", ui::ctl::MaxChars(kReadChars), Rect::FromSize(98, y, 32, 12)});
             t.items.push_back({ControlKind::UpDown, spin, "", 0, Rect::FromSize(131, y, 36, 12)});
         };
         row("Azimuth (deg from North)", 101, 102, 6);
@@ -75,7 +75,7 @@ void RegisterAdjusterTemplates() {
         ui::DialogTemplate t{kCrossSectionTemplate, "", "MS Sans Serif", 8, {2, 382, 355, 423}, ui::dlg::kNoCaption, {}};
         auto column = [&t](const char* label, int edit, int spin, int x) {
             t.items.push_back({ControlKind::Static, -1, label, 0, Rect::FromSize(x, 5, 76, 10)});
-            t.items.push_back({ControlKind::Edit, edit, "", 0, Rect::FromSize(x, 20, 36, 12)});
+            t.items.push_back({ControlKind::Edit, edit, "", ui::ctl::MaxChars(kReadChars), Rect::FromSize(x, 20, 36, 12)});
             t.items.push_back({ControlKind::UpDown, spin, "", 0, Rect::FromSize(x + 37, 20, 36, 12)});
         };
         column("Azimuth (deg)", 105, 106, 6);

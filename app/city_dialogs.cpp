@@ -20,8 +20,10 @@ constexpr std::size_t kTextRead = 78, kCodeRead = 2, kNumberRead = 15;
 constexpr int kPlaceList = 1046, kPlaceListText = 1049;
 
 ui::DialogItem Label(const char* text, int x, int y) { return {ControlKind::Static, -1, text, 0, Rect::FromSize(x, y, 100, 10)}; }
-ui::DialogItem Field(int id, int x, int y, int w, std::uint32_t style = 0) {
-    return {ControlKind::Edit, id, "", style, Rect::FromSize(x, y, w, 12)};
+// Each field takes no more than its buffer keeps of it.
+ui::DialogItem Field(int id, int x, int y, int w, std::size_t chars, std::uint32_t style = 0) {
+    return {ControlKind::Edit, id, "", style | ui::ctl::MaxChars(static_cast<std::uint16_t>(chars)),
+            Rect::FromSize(x, y, w, 12)};
 }
 
 std::string EditText(const ui::Dialog& d, int id, std::size_t most) {
@@ -51,14 +53,14 @@ std::optional<int> FieldDigits(const std::string& text) {
 void RegisterCityDialogTemplates() {
     if (!ui::FindDialogTemplate(kNewCityTemplate)) {
         ui::RegisterDialogTemplate({kNewCityTemplate, "Add New City", "MS Sans Serif", 8, {0, 0, 303, 158}, 0, {
-            Label("City Name", 8, 8), Field(kNameEdit, 110, 6, 185),
-            Label("State or Province Name", 8, 26), Field(kRegionEdit, 110, 24, 185),
-            Label("State or Province code", 8, 44), Field(kRegionCodeEdit, 110, 42, 30, ui::ctl::kUpperCase),
-            Label("Country Name", 8, 62), Field(kCountryEdit, 110, 60, 185),
-            Label("Country code", 8, 80), Field(kCountryCodeEdit, 110, 78, 30, ui::ctl::kUpperCase),
-            Label("Latitude", 8, 98), Field(kLatitudeEdit, 110, 96, 60),
-            Label("Longitude", 8, 116), Field(kLongitudeEdit, 110, 114, 60),
-            Label("Population", 180, 98), Field(kPopulationEdit, 230, 96, 65),
+            Label("City Name", 8, 8), Field(kNameEdit, 110, 6, 185, kTextRead),
+            Label("State or Province Name", 8, 26), Field(kRegionEdit, 110, 24, 185, kTextRead),
+            Label("State or Province code", 8, 44), Field(kRegionCodeEdit, 110, 42, 30, kCodeRead, ui::ctl::kUpperCase),
+            Label("Country Name", 8, 62), Field(kCountryEdit, 110, 60, 185, kTextRead),
+            Label("Country code", 8, 80), Field(kCountryCodeEdit, 110, 78, 30, kCodeRead, ui::ctl::kUpperCase),
+            Label("Latitude", 8, 98), Field(kLatitudeEdit, 110, 96, 60, kNumberRead),
+            Label("Longitude", 8, 116), Field(kLongitudeEdit, 110, 114, 60, kNumberRead),
+            Label("Population", 180, 98), Field(kPopulationEdit, 230, 96, 65, kNumberRead),
             {ControlKind::DefaultButton, ui::IdOk, "OK", 0, Rect::FromSize(186, 136, 50, 14)},
             {ControlKind::Button, ui::IdCancel, "Cancel", 0, Rect::FromSize(245, 136, 50, 14)},
         }});

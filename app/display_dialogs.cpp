@@ -25,7 +25,7 @@ constexpr int kColorName = 444;
 constexpr int kShowScale = 101, kScaleMiles = 102, kScaleKm = 103;
 constexpr int kTopoFirst = 1101, kTopoCount = 12;
 constexpr int kBathymetryBox = 1119, kHueFileEdit = 120;
-constexpr std::size_t kHueFileChars = 28, kFolderChars = 71, kNumberChars = 11;
+constexpr std::uint16_t kHueFileChars = 28, kFolderChars = 71, kNumberChars = 11;
 constexpr int kMaxWaterBands = 30;
 
 constexpr const char* kTopoNames[kTopoCount] = {
@@ -80,9 +80,10 @@ void RegisterDisplayDialogTemplates() {
         auto text = [&t](const char* s, int x, int y, int w) {
             t.items.push_back({ControlKind::Static, -1, s, 0, Rect::FromSize(x, y, w, 10)});
         };
-        auto edit = [&t](const char* label, int id, int x, int y, int labelWidth, int editWidth) {
+        auto edit = [&t](const char* label, int id, int x, int y, int labelWidth, int editWidth, std::uint16_t chars) {
             t.items.push_back({ControlKind::Static, -1, label, 0, Rect::FromSize(x, y + 2, labelWidth, 10)});
-            t.items.push_back({ControlKind::Edit, id, "", 0, Rect::FromSize(x + labelWidth + 2, y, editWidth, 12)});
+            t.items.push_back({ControlKind::Edit, id, "", ui::ctl::MaxChars(chars),
+                               Rect::FromSize(x + labelWidth + 2, y, editWidth, 12)});
         };
         text("Select which Digital Elevation Model (DEM) to use for THIS view.", 8, 6, 300);
         text("World wide", 8, 20, 120);
@@ -102,18 +103,18 @@ void RegisterDisplayDialogTemplates() {
             y += 14;
         }
         // The left column's labels are the longest: their edits stop just short of the right column.
-        edit("Contour Interval (m)", 147, 8, 136, 124, 40);
-        edit("Maximum slope", 134, 180, 136, 96, 40);
-        edit("Bathymetry Contour Interval (m)", 123, 8, 152, 124, 40);
-        edit("Bath. max slope", 121, 180, 152, 96, 40);
-        edit("Number of bathymetry levels", 122, 8, 168, 124, 40);
+        edit("Contour Interval (m)", 147, 8, 136, 124, 40, kNumberChars);
+        edit("Maximum slope", 134, 180, 136, 96, 40, kNumberChars);
+        edit("Bathymetry Contour Interval (m)", 123, 8, 152, 124, 40, kNumberChars);
+        edit("Bath. max slope", 121, 180, 152, 96, 40, kNumberChars);
+        edit("Number of bathymetry levels", 122, 8, 168, 124, 40, kNumberChars);
         t.items.push_back({ControlKind::CheckBox, kBathymetryBox, "Bathymetry", 0, Rect::FromSize(180, 168, 80, 12)});
-        edit("Hue file", kHueFileEdit, 8, 184, 124, 120);
+        edit("Hue file", kHueFileEdit, 8, 184, 124, 120, kHueFileChars);
         text("Specify the location and name of DEMs.  These locations are used for ALL views.", 8, 204, 340);
         y = 218;
         for (std::size_t i = 0; i < std::size(kFolders); ++i) {
             const int x = i % 2 ? 180 : 8;
-            edit(kFolders[i].label, kFolders[i].id, x, y, 56, 108);
+            edit(kFolders[i].label, kFolders[i].id, x, y, 56, 108, kFolderChars);
             if (i % 2) y += 16;
         }
         t.items.push_back({ControlKind::DefaultButton, ui::IdOk, "OK", 0, Rect::FromSize(60, 324, 50, 14)});
@@ -183,20 +184,14 @@ void demDialog::SetupWindow() {
     for (int k = 0; k < kTopoCount; ++k)
         if (auto* b = Item<ui::CheckBox>(kTopoFirst + k)) b->SetCheck(gTopo == k);
     for (const Folder& f : kFolders)
-        if (auto* e = Item<ui::Edit>(f.id)) {
-            e->SetTextLimit(kFolderChars);
-            e->SetText(*f.setting);
-        }
+        if (auto* e = Item<ui::Edit>(f.id)) e->SetText(*f.setting);
     wholeShown_.clear();
     for (const Whole& w : wholes_) {
         wholeShown_.push_back(std::to_string(*w.setting));
         if (auto* e = Item<ui::Edit>(w.id)) e->SetText(wholeShown_.back());
     }
     for (NumberField& f : slopes_) ShowNumber(f);
-    if (auto* e = Item<ui::Edit>(kHueFileEdit)) {
-        e->SetTextLimit(kHueFileChars);
-        e->SetText(gTopoHueFile);
-    }
+    if (auto* e = Item<ui::Edit>(kHueFileEdit)) e->SetText(gTopoHueFile);
     if (auto* b = Item<ui::CheckBox>(kBathymetryBox)) b->SetCheck(gShowBathymetry);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/globals.h"
 #include "app/help.h"
 #include "app/prompt_dialogs.h"
 #include "core/number_text.h"
@@ -19,7 +20,7 @@ using ui::Rect;
 
 namespace {
 
-constexpr std::size_t kFieldChars = 4;
+constexpr std::uint16_t kFieldChars = 4;
 
 }  // namespace
 
@@ -32,7 +33,7 @@ void RegisterEventSizesTemplate() {
         t.items.push_back({ControlKind::Static, -1, text, 0, Rect::FromSize(x, y, w, h)});
     };
     auto field = [&t](int edit, int spin, int x, int y) {
-        t.items.push_back({ControlKind::Edit, edit, "", 0, Rect::FromSize(x, y, 28, 14)});
+        t.items.push_back({ControlKind::Edit, edit, "", ui::ctl::MaxChars(kFieldChars), Rect::FromSize(x, y, 28, 14)});
         if (spin) t.items.push_back({ControlKind::UpDown, spin, "", 0, Rect::FromSize(x + 30, y, 20, 14)});
     };
     label("The minimum and maximum magnitudes control the scaling of the dot sizes.", 8, 4, 200, 26);
@@ -99,10 +100,7 @@ void dsDialog::SetupWindow() {
     for (const SpinRange& r : kRanges)
         if (auto* u = Item<ui::UpDown>(r.id)) u->SetRange(r.low, r.high);
     auto show = [this](int editId, int value) {
-        if (auto* e = Item<ui::Edit>(editId)) {
-            e->SetTextLimit(kFieldChars);
-            e->SetText(std::to_string(value));
-        }
+        if (auto* e = Item<ui::Edit>(editId)) e->SetText(std::to_string(value));
     };
     auto place = [this](int spinId, int position) {
         if (auto* u = Item<ui::UpDown>(spinId)) u->SetPosition(position);
@@ -128,7 +126,7 @@ void dsDialog::Spin(ui::Notification& n, int spinId, int editId, bool depth) {
 
 void dsDialog::CmHelp() { ShowHelp(help_topic::kEventSizes, this); }
 
-int DotSizeLimit() { return gMapHeight > 0 ? gMapHeight : 480; }
+int DotSizeLimit() { return DotSizeLimit(gMapHeight, gScreenHeight); }
 
 std::optional<int> dsDialog::ReadWhole(int editId) {
     const auto field = std::find_if(std::begin(kFields), std::end(kFields), [editId](const Field& f) { return f.id == editId; });
@@ -145,7 +143,8 @@ std::optional<int> dsDialog::ReadWhole(int editId) {
     const double whole = std::trunc(*number);
     if (whole < field->low || whole > high) {
         RefuseField(std::string(field->label) + " must be between " + std::to_string(field->low) + " and " +
-                    std::to_string(high) + (dot ? ", the map's height in pixels." : "."));
+                    std::to_string(high) +
+                    (dot ? ", the largest radius on a 640x480 screen whose dot still fits the map." : "."));
         return std::nullopt;
     }
     return static_cast<int>(whole);

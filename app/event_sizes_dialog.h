@@ -13,7 +13,18 @@ inline constexpr int kEventSizesTemplate = 4;
 inline constexpr std::array<int, 11> kDepthSteps = {-5, -2, 0, 5, 10, 25, 50, 100, 250, 500, 750};
 // The first step not below the depth; the last step for a depth beyond it.
 int DepthStepIndex(double depthKm);
-// The largest dot size taken: the map's height in pixels (480 before a map has one).
+// The largest dot size, in the dialog's unit (radius in pixels on a 480-line
+// screen), whose dot drawn at the screen's scale still fits the map's height.
+// Before a map has been drawn, three quarters of the screen stand for it: the
+// menu, title and control panel take the rest.
+constexpr int DotSizeLimit(int mapHeight, int screenHeight) {
+    const int screen = screenHeight > 0 ? screenHeight : 480;
+    const int map = mapHeight > 0 ? mapHeight : screen * 3 / 4;
+    // Diameter 2r + 1 of the drawn radius r = trunc(size x screen / 480) within the map.
+    const long long largest = static_cast<long long>(map - 1) * 240 / screen;
+    return largest > 1 ? static_cast<int>(largest) : 1;
+}
+// The same for the map and screen of now.
 int DotSizeLimit();
 // The dialog's template, registered once.
 void RegisterEventSizesTemplate();

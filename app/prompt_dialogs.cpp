@@ -35,7 +35,7 @@ void RegisterPromptTemplates() {
     if (!ui::FindDialogTemplate(kMagnitudeDialogTemplate)) {
         ui::RegisterDialogTemplate({kMagnitudeDialogTemplate, "Magnitude", "MS Sans Serif", 8, {0, 0, 217, 57}, 0, {
             {ControlKind::Static, kMagPrompt, "", 0, Rect::FromSize(7, 8, 146, 18)},
-            {ControlKind::Edit, kMagEdit, "", 0, Rect::FromSize(7, 31, 30, 12)},
+            {ControlKind::Edit, kMagEdit, "", ui::ctl::MaxChars(kMagReadBack), Rect::FromSize(7, 31, 30, 12)},
             {ControlKind::UpDown, kMagSpin, "", 0, Rect::FromSize(37, 31, 10, 12)},
             {ControlKind::DefaultButton, ui::IdOk, "OK", 0, Rect::FromSize(160, 6, 50, 14)},
             {ControlKind::Button, ui::IdCancel, "Cancel", 0, Rect::FromSize(160, 23, 50, 14)},

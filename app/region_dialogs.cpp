@@ -205,7 +205,10 @@ BoxDialog::BoxDialog(ui::Window* parent, int templateId, std::vector<NumberField
 
 void BoxDialog::SetupWindow() {
     SettingsDialog::SetupWindow();
-    for (NumberField& f : fields_) ShowNumber(f);
+    for (NumberField& f : fields_) {
+        if (auto* e = Item<ui::Edit>(f.id)) e->SetTextLimit(kBoxChars);
+        ShowNumber(f);
+    }
 }
 
 void BoxDialog::CmOk() {

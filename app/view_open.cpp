@@ -1,7 +1,10 @@
 #include "app/view_open.h"
 
+#include <algorithm>
 #include <array>
 
+#include "app/event_sizes_dialog.h"
+#include "map/proj.h"
 #include "platform/sys/clock.h"
 
 std::string gOpenedViewName;
@@ -59,6 +62,11 @@ std::string ViewCaption(const std::string& folder, const std::string& viewName) 
 }
 
 DotScale ComputeDotScale(int minMag, int maxMag, int minDot, int maxDot, int screenHeight) {
+    // A view file may hold sizes the dialog would refuse: drawn as the largest
+    // that fits the map, the file left as it is.
+    const int largest = DotSizeLimit(gMapHeight, screenHeight);
+    minDot = std::min(minDot, largest);
+    maxDot = std::min(maxDot, largest);
     double range = static_cast<double>(maxMag) - minMag;
     if (range == 0) range = 1;
     const double k = static_cast<double>(screenHeight) / (480.0 * range);

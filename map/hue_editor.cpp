@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "core/helpers.h"
 #include "core/view.h"
@@ -46,11 +48,23 @@ std::optional<int> HueValueOf(std::string_view text) {
     return static_cast<int>(v);
 }
 
-// Two names of one file: as the data files are found, or as given while none is there.
+// Two names of one file, however spelt ("./T.HUE", another case, a link):
+// the files they find are one (device and inode), or, where there is none to
+// ask, the names resolve to one path.
 bool SameHueFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    const std::string pathA = FindDataFile(a);
-    return !pathA.empty() && pathA == FindDataFile(b);
+    std::string pathA = FindDataFile(a), pathB = FindDataFile(b);
+    std::error_code ec;
+    if (!pathA.empty() && !pathB.empty()) {
+        const bool same = std::filesystem::equivalent(pathA, pathB, ec);
+        if (!ec) return same;
+    }
+    if (pathA.empty()) pathA = a;
+    if (pathB.empty()) pathB = b;
+    const std::filesystem::path resolvedA = std::filesystem::weakly_canonical(pathA, ec);
+    if (ec) return false;
+    const std::filesystem::path resolvedB = std::filesystem::weakly_canonical(pathB, ec);
+    return !ec && resolvedA == resolvedB;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ Control::Control(Window* parent, ControlKind kind, int id, std::string text, std
 }
 
 void Control::SetText(std::string_view text) {
+    if (const auto* e = dynamic_cast<const Edit*>(this); e && e->textLimit()) text = text.substr(0, e->textLimit());
     SetCaption(text);
     Changed();
 }
@@ -69,6 +70,21 @@ void CheckBox::Click() {
     CommandParent();
 }
 
+Edit::Edit(Window* parent, ControlKind kind, int id, std::string text, std::uint32_t controlStyle, const Rect& r)
+    : Control(parent, kind, id, std::move(text), controlStyle, r), limit_(ctl::MaxCharsOf(controlStyle)) {
+    if (limit_ && caption().size() > limit_) SetCaption(caption().substr(0, limit_));
+}
+
+void Edit::SetTextLimit(std::size_t limit) {
+    limit_ = limit;
+    if (limit_ && text().size() > limit_) {
+        SetCaption(text().substr(0, limit_));
+        selStart_ = std::min(selStart_, limit_);
+        selEnd_ = std::min(selEnd_, limit_);
+    }
+    Changed();
+}
+
 void Edit::SetSelection(std::size_t start, std::size_t end) {
     const std::size_t n = text().size();
     selStart_ = std::min(start, n);
@@ -89,8 +105,9 @@ void Edit::UserType(std::string_view typed) {
     }
     std::string t = text();
     const std::size_t s = std::min(selStart_, t.size()), e = std::clamp(selEnd_, s, t.size());
+    // As a full field refuses a key: what does not fit is not inserted, and nothing after the caret is pushed out.
+    if (limit_) add.resize(std::min(add.size(), limit_ - std::min(limit_, t.size() - (e - s))));
     t.replace(s, e - s, add);
-    if (limit_ && t.size() > limit_) t.resize(limit_);
     SetCaption(t);
     selStart_ = selEnd_ = std::min(s + add.size(), t.size());
     Changed();

@@ -35,6 +35,10 @@ inline constexpr std::uint32_t kDisabled = 1u << 11;
 inline constexpr std::uint32_t kVScroll = 1u << 12;
 inline constexpr std::uint32_t kFixedPitch = 1u << 13;  // text in a fixed-pitch face, so columns line up
 inline constexpr std::uint32_t kDialogFont = 1u << 14;  // text in the dialogs' normal font, whatever the template's
+// An edit's text limit, carried in the high half of its style: the
+// characters of the value it stores, so it never shows more than that.
+constexpr std::uint32_t MaxChars(std::uint16_t chars) { return static_cast<std::uint32_t>(chars) << 16; }
+constexpr std::size_t MaxCharsOf(std::uint32_t style) { return style >> 16; }
 }  // namespace ctl
 
 class Control : public Window {
@@ -97,11 +101,14 @@ public:
 
 class Edit : public Control {
 public:
-    using Control::Control;
+    // The limit comes from the style (ctl::MaxChars).
+    Edit(Window* parent, ControlKind kind, int id, std::string text, std::uint32_t controlStyle, const Rect& r);
     // At most maxChars characters of the text.
     std::string Text(std::size_t maxChars) const { return text().substr(0, maxChars); }
-    // Typed text longer than the limit is cut; 0 means no limit.
-    void SetTextLimit(std::size_t limit) { limit_ = limit; }
+    // The characters the field takes; 0 means no limit. What is typed or set
+    // past it is refused, and a longer text is cut, so the field never shows
+    // more than is read back.
+    void SetTextLimit(std::size_t limit);
     std::size_t textLimit() const { return limit_; }
     // [start, end) in characters, clamped to the text.
     void SetSelection(std::size_t start, std::size_t end);

@@ -2,6 +2,8 @@
 // back, and that Cancel touches nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,53 @@ TEST_F(PlaceDialogs, TheNewCityDialogShowsItsBuffersAndReadsThemBackAtOk) {
                         &population);
     EXPECT_EQ(again.Execute(), ui::IdCancel);
     EXPECT_EQ(name, "Hakone");
+}
+
+// What a text field shows at OK is what its buffer gets: a code takes two
+// letters however they come (a key at a time, upper-cased, or pasted), a name
+// its 78 characters.
+TEST_F(PlaceDialogs, EachTextFieldShowsNoMoreThanItsBufferGets) {
+    const std::string longName(90, 'x');
+    struct Case {
+        const char* name;
+        int id;
+        bool keyByKey;
+        std::string typed, stored;
+    } const cases[] = {
+        {"state code, by keys", 1048, true, "qzakl", "QZ"},
+        {"state code, pasted", 1048, false, "qzakl", "QZ"},
+        {"country code, by keys", 125, true, "qzakl", "QZ"},
+        {"country code, pasted", 125, false, "QZAKL", "QZ"},
+        {"country code, two", 125, true, "jp", "JP"},
+        {"city name, by keys", 1045, true, longName, longName.substr(0, 78)},
+        {"state name, pasted", 1047, false, longName, longName.substr(0, 78)},
+        {"country name, pasted", 1046, false, longName, longName.substr(0, 78)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name, region, code, country, countryCode;
+        double lat = 1, lon = 2;
+        int population = 3;
+        std::string shown;
+        hl::ScriptDialog(kNewCityTemplate, [&](ui::Dialog& d) {
+            auto* e = d.Item<ui::Edit>(c.id);
+            if (c.keyByKey) {
+                for (char k : c.typed) e->UserType(std::string(1, k));
+            } else {
+                e->UserType(c.typed);
+            }
+            shown = e->text();
+            return ui::IdOk;
+        });
+        newCityDialog dialog(&owner, kNewCityTemplate, &name, &region, &code, &country, &countryCode, &lat, &lon,
+                             &population);
+        ASSERT_EQ(dialog.Execute(), ui::IdOk);
+        const std::string* buffers[] = {&name, &region, &code, &country, &countryCode};
+        const int ids[] = {1045, 1047, 1048, 1046, 125};
+        const std::string* stored = buffers[std::find(std::begin(ids), std::end(ids), c.id) - std::begin(ids)];
+        EXPECT_EQ(shown, c.stored);
+        EXPECT_EQ(*stored, c.stored);
+    }
 }
 
 TEST_F(PlaceDialogs, TheNewCityDialogRefusesANumberFieldWithLettersByNameAndChangesNoBuffer) {

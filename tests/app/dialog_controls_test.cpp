@@ -2,6 +2,8 @@
 // view with the whole bundled table, and every template's controls clicked
 // under the main frame, whose menu commands share some of their ids.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,6 +194,93 @@ TEST_F(DialogControls, NoControlOfAnyDialogRunsTheFramesCommandOfItsId) {
         EXPECT_EQ(gMainFrame, frame);
     }
     EXPECT_TRUE(shared.count(1101) && shared.count(1102)) << "the test reaches the ids it is about";
+}
+
+// Every length-limited field of every dialog, as its dialog opens it: typed
+// one key at a time, in the middle of a full field, pasted whole or set from
+// a value, it never holds more than its limit, and the keys past it are
+// refused rather than pushing out what was there.
+TEST_F(DialogControls, EveryLengthLimitedFieldTakesNoMoreThanItsDialogReadsBack) {
+    myFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    using Make = std::function<std::unique_ptr<ui::Dialog>(ui::Window*)>;
+    static std::string name, region, code, country, countryCode, input;
+    static double latitude, longitude, magnitude;
+    static int population;
+    static QuakeRecord record;
+    struct Row {
+        const char* dialog;
+        std::vector<int> edits;
+        std::size_t limit;
+        Make make;
+    };
+    const auto none = [] {};
+    const Row rows[] = {
+        {"Event Sizes", {101, 102, 105, 106, 109, 110}, 4,
+         [](ui::Window* p) { return std::make_unique<dsDialog>(p, kEventSizesTemplate); }},
+        {"Digital Elevation Models, locations", {110, 111, 112, 113, 114, 115, 116, 117, 118, 119}, 71,
+         [](ui::Window* p) { return std::make_unique<demDialog>(p, kDemDialogTemplate); }},
+        {"Digital Elevation Models, numbers", {147, 134, 123, 121, 122}, 11,
+         [](ui::Window* p) { return std::make_unique<demDialog>(p, kDemDialogTemplate); }},
+        {"Digital Elevation Models, hue file", {120}, 28,
+         [](ui::Window* p) { return std::make_unique<demDialog>(p, kDemDialogTemplate); }},
+        {"Add New City, names", {1045, 1047, 1046}, 78,
+         [](ui::Window* p) {
+             return std::make_unique<newCityDialog>(p, kNewCityTemplate, &name, &region, &code, &country, &countryCode,
+                                                    &latitude, &longitude, &population);
+         }},
+        {"Add New City, codes", {1048, 125}, 2,
+         [](ui::Window* p) {
+             return std::make_unique<newCityDialog>(p, kNewCityTemplate, &name, &region, &code, &country, &countryCode,
+                                                    &latitude, &longitude, &population);
+         }},
+        {"Add New City, numbers", {126, 127, 109}, 15,
+         [](ui::Window* p) {
+             return std::make_unique<newCityDialog>(p, kNewCityTemplate, &name, &region, &code, &country, &countryCode,
+                                                    &latitude, &longitude, &population);
+         }},
+        {"Add Event", {101, 103, 105, 107, 102, 104, 106, 111, 108, 112, 109, 110}, 14,
+         [](ui::Window* p) { return std::make_unique<newEvtDialog>(p, kAddEventTemplate, &record); }},
+        {"Latitude & Longitude Limits", {101, 102, 103, 104}, 14,
+         [](ui::Window* p) { return std::make_unique<latlonDialog>(p, kLatLonDialogTemplate); }},
+        {"Limits and Range for Templates", {361, 362, 363, 364, 366, 367}, 14,
+         [](ui::Window* p) { return std::make_unique<TlatlonDialog>(p, kTemplateBoxDialogTemplate); }},
+        {"Set Dates and Times", {125, 126}, 5,
+         [](ui::Window* p) { return std::make_unique<dateDialog>(p, kDateDialogTemplate); }},
+        {"Magnitude", {109}, 3,
+         [](ui::Window* p) { return std::make_unique<magDialog>(p, kMagnitudeDialogTemplate, &magnitude, "Cutoff"); }},
+        {"input", {4090}, 46,
+         [](ui::Window* p) { return std::make_unique<inputDialog>(p, kInputDialogTemplate, input, "New Location"); }},
+        {"Interactive (3D)", {101, 105, 107, 103}, 7,
+         [none](ui::Window* p) { return std::make_unique<interDialog>(p, kInteractiveTemplate, none, none); }},
+        {"Cross-Section", {105, 107, 109}, 7,
+         [none](ui::Window* p) { return std::make_unique<XSDialog>(p, kCrossSectionTemplate, none, none); }},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<ui::Dialog> d = row.make(frame);
+        ASSERT_TRUE(d->Create()) << row.dialog;
+        for (const int id : row.edits) {
+            SCOPED_TRACE(std::string(row.dialog) + ", edit " + std::to_string(id));
+            auto* e = d->Item<ui::Edit>(id);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->textLimit(), row.limit);
+            const std::string full(row.limit, '7');
+            e->SetText("");
+            for (std::size_t i = 0; i < row.limit + 3; ++i) e->UserType("7");
+            EXPECT_EQ(e->text(), full) << "typed a key at a time";
+            e->SetSelection(1, 1);
+            e->UserType("8");
+            EXPECT_EQ(e->text(), full) << "a key in the middle of a full field";
+            e->SetSelection(0, 1);
+            e->UserType("89");
+            EXPECT_EQ(e->text(), "8" + full.substr(1)) << "a key over a selection takes its place, no more";
+            e->SetSelection(0, e->text().size());
+            e->UserType(full + "12345");
+            EXPECT_EQ(e->text(), full) << "pasted";
+            e->SetText(full + "9");
+            EXPECT_EQ(e->text(), full) << "set from a value";
+        }
+    }
 }
 
 }  // namespace

@@ -753,14 +753,15 @@ TEST_F(EventSizes, OkRefusesRangesThatAreNotIncreasingAndStoresAsItGoes) {
 }
 
 // Every field holds what the view file's reader takes back (magnitudes -10 to
-// 10, depths any whole number) and dots that can be drawn (1 to the map's
-// height, the minimum not above the maximum); text that is no number is refused, never
+// 10, depths any whole number) and dots that can be drawn (1 to the size
+// whose dot fits the map's height, the minimum not above the maximum); text that is no number is refused, never
 // stored as 0, and a refused field keeps the dialog open with nothing of its
 // step stored.
 TEST_F(EventSizes, OkRefusesAFieldTheViewFileCouldNotHold) {
     ASSERT_NE(frame_, nullptr);
     OpenAlpha();
-    gMapHeight = 480;  // the dots are held to the map's height
+    gMapHeight = 480;  // the dots are held to the map's height: a diameter of 479 at most
+    gScreenHeight = 480;
     const std::vector<std::string> valid = {"4", "9", "14", "3", "10", "500"};
     struct Case {
         std::size_t field;  // index into valid: min mag, max mag, max dot, min dot, min depth, max depth
@@ -776,13 +777,14 @@ TEST_F(EventSizes, OkRefusesAFieldTheViewFileCouldNotHold) {
         {1, "10", nullptr},
         {1, "-999", "Maximum Magnitude must be between -10 and 10."},
         {1, "x9", "Maximum Magnitude: \"x9\" is not a number."},
-        {2, "9999", "Max. dot size must be between 1 and 480, the map's height in pixels."},
-        {2, "-999", "Max. dot size must be between 1 and 480, the map's height in pixels."},
-        {2, "480", nullptr},
+        {2, "9999", "Max. dot size must be between 1 and 239, the largest radius on a 640x480 screen whose dot still fits the map."},
+        {2, "-999", "Max. dot size must be between 1 and 239, the largest radius on a 640x480 screen whose dot still fits the map."},
+        {2, "239", nullptr},
+        {2, "240", "Max. dot size must be between 1 and 239, the largest radius on a 640x480 screen whose dot still fits the map."},
         {2, "big", "Max. dot size: \"big\" is not a number."},
         {2, "9abc", "Max. dot size: \"9abc\" is not a number."},
         {3, "-", "Min. dot size: \"-\" is not a number."},
-        {3, "0", "Min. dot size must be between 1 and 480, the map's height in pixels."},
+        {3, "0", "Min. dot size must be between 1 and 239, the largest radius on a 640x480 screen whose dot still fits the map."},
         {3, "1", nullptr},
         {3, "15", "Min. dot size must not be larger than Max. dot size."},
         {4, "-999", nullptr},

@@ -162,6 +162,50 @@ TEST_F(HueEditorOnTheFrame, TheMenuOnAFileBeingEditedBringsItsEditorForward) {
     EXPECT_TRUE(hl::MessageBoxCalls().empty());
 }
 
+// A view may name the file being edited in any spelling that reaches it: the
+// menu then brings that one editor forward, whichever spelling opened it; a
+// copy of the same text is another file and gets an editor of its own.
+TEST_F(HueEditorOnTheFrame, EverySpellingOfTheFileBeingEditedBringsItsOneEditorForward) {
+    namespace fs = std::filesystem;
+    TempDir::Write("TERRAIN.HUE", kTwoLines);
+    TempDir::Write("COPY.HUE", kTwoLines);
+    fs::create_symlink(fs::current_path() / "TERRAIN.HUE", "LINKED.HUE");
+    fs::create_directory("sub");
+    const std::string absolute = (fs::current_path() / "TERRAIN.HUE").string();
+    struct Case {
+        const char* name;
+        std::string spelling;
+        bool same;
+    } const cases[] = {
+        {"dot slash", "./TERRAIN.HUE", true},
+        {"another case", "terrain.hue", true},
+        {"absolute path", absolute, true},
+        {"symbolic link", "LINKED.HUE", true},
+        {"through a folder and back", "sub/../TERRAIN.HUE", true},
+        {"a copy", "COPY.HUE", false},
+    };
+    for (const Case& c : cases) {
+        for (const bool spellingFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (spellingFirst ? ", opened first" : ", opened second"));
+            gTopoHueFile = spellingFirst ? c.spelling : "TERRAIN.HUE";
+            ASSERT_TRUE(frame_->SendCommand(kCmHueFile));
+            ASSERT_EQ(Editors().size(), 1u);
+            EditHue* first = Editors()[0];
+            gTopoHueFile = spellingFirst ? "TERRAIN.HUE" : c.spelling;
+            ASSERT_TRUE(frame_->SendCommand(kCmHueFile));
+            if (c.same) {
+                EXPECT_EQ(Editors(), std::vector<EditHue*>{first});
+                EXPECT_EQ(ui::Window::FocusWindow(), first);
+            } else {
+                EXPECT_EQ(Editors().size(), 2u);
+            }
+            for (EditHue* e : Editors()) e->CmCancel();
+            ASSERT_TRUE(Editors().empty());
+        }
+    }
+    EXPECT_TRUE(hl::MessageBoxCalls().empty());
+}
+
 TEST_F(HueEditorOnTheFrame, OkayOnAFileChangedSinceItWasReadWritesNothingAndSaysSo) {
     constexpr const char* kOtherText = "0 0 0 64 100 255\r\n7 7 7 7 7 7\r\n";
     struct Case {

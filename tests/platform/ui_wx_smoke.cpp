@@ -172,6 +172,7 @@ bool KeyboardComesTo(const ui::Window& w) {
 
 constexpr int kKeysTemplate = 13;
 constexpr int kCodeEdit = 201, kCityList = 202;
+constexpr int kShortCodeEdit = 203;  // upper case, two letters at most
 constexpr int kCityRows = 23461;  // the bundled city table's
 
 // The city list's size and an upper-case code field, given real clicks and
@@ -200,6 +201,13 @@ protected:
                        edit->selectionEnd() == static_cast<std::size_t>(caret);
             };
         };
+        auto* shortCode = Item<ui::Edit>(kShortCodeEdit);
+        const auto showsShort = [shortCode](std::string want, long caret) {
+            return [shortCode, want, caret] {
+                return wt::NativeText(*shortCode) == want && wt::NativeCaret(*shortCode) == caret &&
+                       shortCode->text() == want && shortCode->selectionEnd() == static_cast<std::size_t>(caret);
+            };
+        };
         const auto rowsSelected = [list](int first, int last) {
             return [list, first, last] {
                 std::vector<int> want;
@@ -220,6 +228,18 @@ protected:
             {"q in the middle", key("q"), shows("ZQA", 2)},
             {"n", key("n"), shows("ZQNA", 3)},
             {"7", key("7"), shows("ZQN7A", 4)},
+            // A field of two letters refuses the third key, before or after the caret, and a paste's rest.
+            {"the short field takes the keyboard", [shortCode] { shortCode->SetFocus(); return true; },
+             [shortCode] { return wt::NativeFocused(*shortCode); }, true},
+            {"q", [shortCode] { return wt::TypeKeys(*shortCode, "q"); }, showsShort("Q", 1)},
+            {"z", [shortCode] { return wt::TypeKeys(*shortCode, "z"); }, showsShort("QZ", 2)},
+            {"a past the limit", [shortCode] { return wt::TypeKeys(*shortCode, "akl"); }, showsShort("QZ", 2)},
+            {"Left", [shortCode] { return wt::PressKey(*shortCode, wt::Key::Left); },
+             [shortCode] { return wt::NativeCaret(*shortCode) == 1; }},
+            {"k in the middle", [shortCode] { return wt::TypeKeys(*shortCode, "k"); },
+             [shortCode] { return wt::NativeText(*shortCode) == "QZ" && wt::NativeCaret(*shortCode) == 1 && shortCode->text() == "QZ"; }},
+            {"a paste", [shortCode] { return wt::TypeNative(*shortCode, "jpxy"); },
+             [shortCode] { return wt::NativeText(*shortCode) == "JP" && shortCode->text() == "JP"; }},
             {"a click on the first row", [list] { return wt::ClickAt(*list, {20, std::max(wt::NativeRowPitch(*list), 2) / 2}); },
              rowsSelected(0, 0), true},
             {"Shift+End", [list] { return wt::PressKey(*list, wt::Key::End, true); }, rowsSelected(0, kCityRows - 1)},
@@ -276,6 +296,7 @@ private:
 void RegisterKeysTemplate() {
     ui::RegisterDialogTemplate({kKeysTemplate, "Cities and codes", "MS Sans Serif", 8, ui::Rect::FromSize(0, 0, 220, 198), 0, {
         {ui::ControlKind::Edit, kCodeEdit, "", ui::ctl::kUpperCase, ui::Rect::FromSize(8, 8, 60, 12)},
+        {ui::ControlKind::Edit, kShortCodeEdit, "", ui::ctl::kUpperCase | ui::ctl::MaxChars(2), ui::Rect::FromSize(150, 8, 30, 12)},
         {ui::ControlKind::ListBox, kCityList, "", ui::ctl::kMultiSelect | ui::ctl::kVScroll, ui::Rect::FromSize(8, 34, 204, 136)},
         {ui::ControlKind::DefaultButton, ui::IdOk, "OK", 0, ui::Rect::FromSize(50, 176, 50, 14)},
         {ui::ControlKind::Button, ui::IdCancel, "Cancel", 0, ui::Rect::FromSize(120, 176, 50, 14)},

@@ -3,6 +3,7 @@
 #include <wx/spinbutt.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -30,22 +31,39 @@ int NativeRowHeight(wxWindow* native) {
     return native->GetCharHeight() + 8;
 }
 
-// Typed or pasted text goes in upper-cased where it was going, and the caret
-// ends after it. The toolkit's own upper-casing inserted the text itself and
-// left the caret where it was, so each key went in front of the last.
-extern "C" void InsertUpperCase(GtkEditable* editable, const gchar* text, gint length, gint* position, gpointer) {
-    gchar* upper = g_utf8_strup(text, length);
-    g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(InsertUpperCase), nullptr);
-    gtk_editable_insert_text(editable, upper, -1, position);
-    g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(InsertUpperCase), nullptr);
+// An entry's limit in characters, kept beside it rather than as the toolkit's
+// own: wx then drops any paste that does not fit whole.
+constexpr char kLimitKey[] = "kestrune-text-limit";
+
+// Typed or pasted text goes in where it was going, as much of it as the
+// entry's limit leaves room for, upper-cased for an upper-case field, and the
+// caret ends after it. (The toolkit's own upper-casing left the caret where it
+// was, so each key went in front of the last.)
+extern "C" void InsertFitted(GtkEditable* editable, const gchar* text, gint length, gint* position, gpointer upper) {
+    const gint most = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(editable), kLimitKey));
+    const gsize bytes = length < 0 ? std::strlen(text) : static_cast<gsize>(length);
+    const glong offered = g_utf8_strlen(text, static_cast<gssize>(bytes));
+    glong taken = offered;
+    if (most > 0) taken = std::min<glong>(offered, std::max<glong>(0, most - gtk_entry_get_text_length(GTK_ENTRY(editable))));
+    if (!upper && taken == offered) return;  // the toolkit's own insertion
+    const gssize cut = g_utf8_offset_to_pointer(text, taken) - text;
+    gchar* inserted = upper ? g_utf8_strup(text, cut) : g_strndup(text, static_cast<gsize>(cut));
+    g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(InsertFitted), upper);
+    if (*inserted) gtk_editable_insert_text(editable, inserted, -1, position);
+    g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(InsertFitted), upper);
     g_signal_stop_emission_by_name(editable, "insert-text");
-    g_free(upper);
+    if (taken < offered) gtk_widget_error_bell(GTK_WIDGET(editable));
+    g_free(inserted);
 }
 
-void ForceUpper(wxTextCtrl& t) {
+void FitInsertions(wxTextCtrl& t, bool upper) {
     GtkWidget* w = t.GetHandle();
-    if (w && GTK_IS_ENTRY(w)) g_signal_connect(w, "insert-text", G_CALLBACK(InsertUpperCase), nullptr);
-    else t.ForceUpper();  // a multi-line edit
+    if (w && GTK_IS_ENTRY(w)) {
+        static int upperCase = 1;
+        g_signal_connect(w, "insert-text", G_CALLBACK(InsertFitted), upper ? &upperCase : nullptr);
+    } else if (upper) {
+        t.ForceUpper();  // a multi-line edit
+    }
 }
 
 // The toolkit's list, told when its selection was set behind its back: it
@@ -55,6 +73,12 @@ public:
     using wxListBox::wxListBox;
     void SelectionWasSet() { UpdateOldSelections(); }
 };
+
+void LimitEntry(wxTextCtrl& t, std::size_t limit) {
+    GtkWidget* w = t.GetHandle();
+    if (w && GTK_IS_ENTRY(w))
+        g_object_set_data(G_OBJECT(w), kLimitKey, GINT_TO_POINTER(static_cast<gint>(std::min<std::size_t>(limit, 65535))));
+}
 
 // A native control showing the state of its control model.
 class ControlPeer final : public WxPeer {
@@ -104,7 +128,7 @@ public:
                 if (cs & ctl::kReadOnly) style |= wxTE_READONLY;
                 if (cs & ctl::kPassword) style |= wxTE_PASSWORD;
                 auto* t = new wxTextCtrl(parent, wxID_ANY, Text(c.text()), pos, size, style);
-                if (cs & ctl::kUpperCase) ForceUpper(*t);
+                FitInsertions(*t, (cs & ctl::kUpperCase) != 0);
                 t->Bind(wxEVT_TEXT, Guard<wxCommandEvent>([this, t](wxCommandEvent&) {
                     if (syncing_) return;
                     char32_t refused = 0;
@@ -431,8 +455,9 @@ private:
             case ControlKind::Edit: {
                 auto* t = static_cast<wxTextCtrl*>(native_);
                 auto& e = static_cast<Edit&>(control_);
+                // The limit first: the toolkit refuses what a key or a paste would put past it.
+                LimitEntry(*t, e.textLimit());
                 if (Ansi(t->GetValue()) != e.text()) t->ChangeValue(Text(e.text()));
-                if (e.textLimit()) t->SetMaxLength(static_cast<unsigned long>(e.textLimit()));
                 t->SetSelection(static_cast<long>(e.selectionStart()), static_cast<long>(e.selectionEnd()));
                 break;
             }
