@@ -113,8 +113,8 @@ TEST(FeedAndAnswer, BothReadersTakeTheSameEvents) {
         EXPECT_EQ(feed.refused, c.refused);
         EXPECT_EQ(update.refused, c.refused);
         EXPECT_EQ(Minutes(feed.records), c.minutes);
-        ASSERT_EQ(feed.records.size(), update.records.size());
-        for (std::size_t i = 0; i < feed.records.size(); ++i)
+        EXPECT_EQ(Minutes(update.records), c.minutes);
+        for (std::size_t i = 0; i < std::min(feed.records.size(), update.records.size()); ++i)
             EXPECT_EQ(std::memcmp(&feed.records[i], &update.records[i], sizeof(QuakeRecord)), 0) << "event " << i;
     }
 }
