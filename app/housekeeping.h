@@ -47,6 +47,7 @@ extern bool gAliveBlink;             // blink phase of the alive indicator and w
 extern std::int32_t gPollCounter;    // housekeeping ticks with a view shown; starts at 1
 extern std::vector<std::string> gAlertMessages;  // texts of the poll directory's message files, oldest first
 extern std::vector<std::string> gFeedLines;      // event feed CSV lines, sorted; the alert step empties it
+extern std::string gFeedRefusalSaid;  // the refusal of the feed last said; empty once a feed is taken
 
 // Back to the start values, for tests.
 void ResetHousekeepingState();
@@ -79,8 +80,10 @@ int NextScriptIndex(int index, const IndexedArray<ViewListEntry>& list, const st
 void PollAlertDirectory(const std::string& folder);
 
 // Fetches the event feed into gFeedLines with the lines of the second source
-// merged in; a failed request deletes the feed file, an answer that does not
-// begin with the feed's column header ("time,...") keeps nothing.
+// merged in; a failed request deletes the feed file. An answer that does not
+// begin with the feed's column header ("time,...", after a byte-order mark
+// if any), or that holds an error page, keeps nothing and is said in the
+// archive and on stderr, once while the same refusal comes poll after poll.
 void FetchEventFeed(const std::string& url);
 // The same in two steps: the request that FetchEventFeed makes has been made
 // into feedFile with this result (0: it holds the answer); the file is read,

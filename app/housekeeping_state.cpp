@@ -11,7 +11,10 @@
 
 #include "app/network_link.h"
 #include "app/view_list.h"
+#include "core/config.h"
+#include "core/event_csv.h"
 #include "core/helpers.h"
+#include "core/timevalue.h"
 #include "platform/sys/files.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +28,7 @@ bool gAliveBlink = false;
 std::int32_t gPollCounter = 1;
 std::vector<std::string> gAlertMessages;
 std::vector<std::string> gFeedLines;
+std::string gFeedRefusalSaid;
 
 void ResetHousekeepingState() {
     gPendingOpenView = false;
@@ -36,6 +40,7 @@ void ResetHousekeepingState() {
     gPollCounter = 1;
     gAlertMessages.clear();
     gFeedLines.clear();
+    gFeedRefusalSaid.clear();
 }
 
 std::uint32_t CountdownSeconds(unsigned configured) { return configured > INT32_MAX ? 0 : configured; }
@@ -130,10 +135,33 @@ void PollAlertDirectory(const std::string& folder) {
 
 namespace {
 
-bool IsFeedHeaderLine(std::string_view line) {
-    std::string lower(line);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.starts_with("time,") && lower.find("doctype") == std::string::npos;
+// What is wrong with a refused feed, in the program's own words.
+std::string FeedRefusal(const EventCsvText& csv) {
+    switch (csv.fault) {
+        case EventCsvFault::kEmpty:
+            return "Event feed refused: the answer is empty";
+        case EventCsvFault::kErrorPage:
+            return "Event feed refused: the answer is an error page";
+        default: {
+            // The header as it came, cut short; bytes of another character set shown as "?".
+            std::string shown;
+            for (char c : csv.header.substr(0, 80)) shown += c >= 0x20 && c < 0x7F ? c : '?';
+            return "Event feed refused: its first line is not the feed's column header: \"" + shown + "\"";
+        }
+    }
+}
+
+// A run of the same refusal is said once, in the archive and on stderr.
+void SayFeedRefused(const std::string& why) {
+    if (why == gFeedRefusalSaid) return;
+    gFeedRefusalSaid = why;
+    DebugLog("%s", why.c_str());
+    std::fprintf(stderr, "Quorview: %s\n", why.c_str());
+    if (gArchiveFile.empty()) return;
+    if (std::FILE* f = platform::OpenFile(gArchiveFile, "a+t")) {
+        std::fprintf(f, "%s%s\n", UtcTimeStamp(), why.c_str());
+        std::fclose(f);
+    }
 }
 
 }  // namespace
@@ -174,17 +202,18 @@ void TakeEventFeed(int requestResult, const std::string& feedFile) {
     std::FILE* f = platform::OpenFile(feedFile, "rt");
     gFeedLines.clear();
     if (!f) return;
-    std::string line;
-    // Only the feed's column header opens a feed: an error page, in any case, or
-    // anything else keeps nothing and is not word from the feeder.
-    if (!ReadWholeLine(f, line) || !IsFeedHeaderLine(line)) {
-        std::fclose(f);
+    const std::string text = ReadRestOfFile(f);
+    std::fclose(f);
+    // The feed is read as the catalogue update reads the service's answer.
+    // Anything but the column header first, or an error page, keeps nothing
+    // and is not word from the feeder.
+    const EventCsvText csv = ReadEventCsv(text);
+    if (csv.fault != EventCsvFault::kNone) {
+        SayFeedRefused(FeedRefusal(csv));
         return;
     }
-    while (ReadWholeLine(f, line)) {
-        if (line.size() > 50) gFeedLines.push_back(line);
-    }
-    std::fclose(f);
+    gFeedRefusalSaid.clear();
+    gFeedLines.assign(csv.lines.begin(), csv.lines.end());
     // Without a feed line to compare with, every line of the second source counts.
     const std::string bar = gFeedLines.empty() ? std::string() : gFeedLines.back();
     for (const std::string& l : local) {

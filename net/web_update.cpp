@@ -1,16 +1,13 @@
 #include "net/web_update.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "core/config.h"
+#include "core/event_csv.h"
 #include "core/helpers.h"
 #include "core/catalogue_rebuild.h"
 #include "core/quake.h"
@@ -44,14 +41,6 @@ Day DayOf(TimeValue t) {
 // Midnight of t's day: windows ask by dates, so that is where they begin and end.
 TimeValue DayStart(TimeValue t) { return TimeValue(std::floor(t.t / kDaySeconds) * kDaySeconds); }
 
-// The event service's CSV header; anything else (an error page, a plain-text
-// reason, an empty answer) is not an answer at all.
-bool IsServiceHeader(const std::string& line) {
-    std::string lower = line;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.rfind("time,latitude,longitude,", 0) == 0;
-}
-
 // Why a window's answer cannot be used, or empty when it can.
 std::string FetchWindow(TimeValue from, TimeValue to, std::vector<QuakeRecord>* records) {
     Day a = DayOf(from), b = DayOf(to);
@@ -82,24 +71,6 @@ std::string FetchWindow(TimeValue from, TimeValue to, std::vector<QuakeRecord>* 
     Closer in{OpenDataFile(kServiceAnswerFile, "rt")};
     if (!in.f) return std::string("Could not read ") + kServiceAnswerFile;
     return ReadServiceAnswer(in.f, AnswerSpan{DayStart(from), DayStart(to)}, records);
-}
-
-// A word anywhere in the text, ASCII letters in any case; the word is given in lower case.
-bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
-    const char lower = word.front();
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(lower)));
-    const char* end = text.data() + text.size();
-    for (char c : {lower, upper}) {
-        for (const char* p = text.data();
-             (p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
-            if (static_cast<std::size_t>(end - p) < word.size()) break;
-            std::size_t i = 1;
-            while (i < word.size() && std::tolower(static_cast<unsigned char>(p[i])) == word[i]) ++i;
-            if (i == word.size()) return true;
-        }
-        if (upper == lower) break;
-    }
-    return false;
 }
 
 // Every UPDATE FILE catalogue in turn; empty when all were brought up to
@@ -163,35 +134,15 @@ std::string RebuildCatalogues(WebUpdateProgress& progress) {
 }  // namespace
 
 std::string ReadServiceAnswer(std::FILE* in, const AnswerSpan& span, std::vector<QuakeRecord>* records) {
-    // The whole answer at once, then its lines as views into it.
-    std::string text;
-    struct stat st;
-    if (::fstat(::fileno(in), &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
-    char block[1 << 16];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
-    std::vector<std::string_view> lines;
-    bool first = true;
-    // A UTF-8 byte-order mark says how the text is written, not what it says.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const std::size_t start = std::string_view(text).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    for (std::size_t at = start; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view line(text.data() + at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (first) {
-            first = false;
-            if (!IsServiceHeader(std::string(line))) return "Data not available";
-            continue;
-        }
-        // An error page may follow a header, with any status and in any case.
-        if (ContainsIgnoringCase(line, "doctype") || ContainsIgnoringCase(line, "<html")) return "Data not available";
-        if (line.size() > 50) lines.push_back(line);
-    }
-    if (first) return "Data not available";  // not even a header
+    const std::string text = ReadRestOfFile(in);
+    const EventCsvText csv = ReadEventCsv(text);
+    // Anything but the service's header first (an error page, a plain-text
+    // reason, an empty answer), or an error page after it, is not an answer.
+    if (csv.fault != EventCsvFault::kNone) return "Data not available";
     // Without a length the peer's close ends the body wherever it falls; the
     // service ends every line, so a last line without its end is a cut record.
-    if (text.back() != '\n') return "The answer was cut short inside a line";
+    if (!csv.lastLineEnded) return "The answer was cut short inside a line";
+    std::vector<std::string_view> lines = csv.lines;
     std::sort(lines.begin(), lines.end());
     std::vector<QuakeRecord> parsed;
     parsed.reserve(lines.size());

@@ -54,11 +54,10 @@ struct AnswerSpan {
     TimeValue from, to;
 };
 
-// Reads one answer of the service (a UTF-8 byte-order mark before it is
-// passed over): anything but the service's header first,
-// or an error page after it, is refused ("Data not available"); so is an
-// answer whose last line has no line end (cut inside a record) and one that
-// holds an event outside span. Every event line longer than 50 characters is
-// sorted and parsed and its records appended. Empty when usable; records are
-// left as they were otherwise.
+// Reads one answer of the service as the alert feed is read (ReadEventCsv):
+// anything but the column header first, or an error page after it, is
+// refused ("Data not available"); so is an answer whose last line has no
+// line end (cut inside a record) and one that holds an event outside span.
+// Every event line longer than 50 characters is sorted and parsed and its
+// records appended. Empty when usable; records are left as they were otherwise.
 std::string ReadServiceAnswer(std::FILE* in, const AnswerSpan& span, std::vector<QuakeRecord>* records);

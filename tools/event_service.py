@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """A local event service for trying the web update and the alert feed by hand.
 
-    tools/event_service.py [--port 8080] CSV...
+    tools/event_service.py [--port 8080] [--framing length|chunked|close] [--bom] CSV...
 
 It prints "PORT <n>" first (with --port 0, the free port it took).
+--framing says how a CSV answer's end is told: by its Content-Length (the
+default), in chunks, or by closing the connection; --bom starts each CSV
+answer with a UTF-8 byte-order mark. Both are for trying the readers on
+answers other servers send.
 
 Each CSV is in the service's own format (a "time,latitude,longitude,..."
 header, then one event a line, as tools/sources/usgs-comcat-*.csv are).
@@ -51,6 +55,8 @@ def day(text):
 
 
 class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"  # chunks need it
+
     def do_GET(self):
         url = urlsplit(self.path)
         query = {k: v[0] for k, v in parse_qs(url.query).items()}
@@ -68,24 +74,41 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(400, "Bad request: " + str(e) + "\n")
             return
         chosen = sorted((t, l) for t, m, l in events(self.server.files) if start <= t < end and m >= least)
-        self.answer(200, "".join(l + "\n" for _, l in chosen), HEADER + "\n")
+        mark = "\ufeff" if self.server.bom else ""
+        self.answer(200, "".join(l + "\n" for _, l in chosen), mark + HEADER + "\n", self.server.framing)
 
-    def answer(self, status, body, header=""):
+    def answer(self, status, body, header="", framing="length"):
         data = (header + body).encode("utf-8")
         self.send_response(status)
         self.send_header("Content-Type", "text/csv" if status == 200 else "text/plain")
-        self.send_header("Content-Length", str(len(data)))
+        if framing == "chunked":
+            self.send_header("Transfer-Encoding", "chunked")
+        elif framing == "close":
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(len(data)))
         self.end_headers()
-        self.wfile.write(data)
+        if framing == "chunked":
+            # Two chunks, so a reader that takes only the first is seen.
+            half = len(data) // 2
+            for part in (data[:half], data[half:], b""):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
+        else:
+            self.wfile.write(data)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--framing", choices=["length", "chunked", "close"], default="length")
+    parser.add_argument("--bom", action="store_true")
     parser.add_argument("csv", nargs="+")
     args = parser.parse_args()
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.files = args.csv
+    server.framing = args.framing
+    server.bom = args.bom
     port = server.server_address[1]
     print(f"PORT {port}", flush=True)
     print(f"event service on http://127.0.0.1:{port}/", file=sys.stderr)

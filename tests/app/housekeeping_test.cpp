@@ -16,6 +16,7 @@
 #include "app/select_window.h"
 #include "app/view_list.h"
 #include "app/view_open.h"
+#include "core/config.h"
 #include "core/quake.h"
 #include "core/view.h"
 #include "map/proj.h"
@@ -261,6 +262,56 @@ TEST_F(Feed, AFolderChangeDuringTheRequestLeavesTheNewFolderAlone) {
         EXPECT_EQ(fs::exists(dir_.path() + "/" + kFeedFile), c.fileKept);
         EXPECT_EQ(TempDir::Read(dir_.path() + "/tour/" + kFeedFile), tourFeed);
     }
+}
+
+// A refused feed is said in the archive and on stderr, once for a run of
+// the same refusal: a feeder that stays broken must not fill the archive
+// with a line every poll, nor go unnoticed.
+TEST_F(Feed, ARefusedFeedIsSaidOncePerRunOfTheSameRefusal) {
+    const std::string header = "time,latitude,longitude,depth,mag,magType,nst,gap,dmin,rms,net,id,updated";
+    const std::string event = Line("2026-01-01T01", 60);
+    const std::string semicolons = "time;latitude;longitude\n" + event + "\n";
+    const std::string swapped = "time,longitude,latitude\n" + event + "\n";
+    const std::string badHeader = "Event feed refused: its first line is not the feed's column header: ";
+    const std::string errorPage = "Event feed refused: the answer is an error page";
+    struct Poll {
+        const char* what;
+        std::string body;
+        int result;
+        std::string said;  // the line this poll adds, or empty
+    } polls[] = {
+        {"an unreadable header", semicolons, 0, badHeader + "\"time;latitude;longitude\""},
+        {"the same again", semicolons, 0, ""},
+        {"a failed request between", "", 1, ""},
+        {"and the same once more", semicolons, 0, ""},
+        {"columns in another order", swapped, 0, badHeader + "\"time,longitude,latitude\""},
+        {"an error page", "<!DOCTYPE html>\n<p>busy</p>\n", 0, errorPage},
+        {"an error page after the header", header + "\n" + event + "\n<html><body>busy</body></html>\n", 0, ""},
+        {"empty", "", 0, "Event feed refused: the answer is empty"},
+        {"a good feed ends the run", header + "\n" + event + "\n", 0, ""},
+        {"so the first refusal is said again", semicolons, 0, badHeader + "\"time;latitude;longitude\""},
+    };
+    const std::string savedArchive = gArchiveFile;
+    gArchiveFile = "archive.txt";
+    std::vector<std::string> want;
+    for (const Poll& p : polls) {
+        SCOPED_TRACE(p.what);
+        rec_.body = p.body;
+        rec_.result = p.result;
+        gFeedLines.clear();
+        testing::internal::CaptureStderr();
+        FetchEventFeed("u");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, p.said.empty() ? "" : "Quorview: " + p.said + "\n");
+        if (!p.said.empty()) want.push_back(p.said);
+        std::vector<std::string> archived;
+        std::istringstream archive(fs::exists("archive.txt") ? TempDir::Read("archive.txt") : "");
+        // Each line after its "YYYY-MM-DD hh:mm:ss " stamp.
+        for (std::string l; std::getline(archive, l);) archived.push_back(l.size() > 20 ? l.substr(20) : l);
+        EXPECT_EQ(archived, want) << "want " << Join(want) << "\n got " << Join(archived);
+    }
+    EXPECT_EQ(gFeedLines.size(), 0u);
+    gArchiveFile = savedArchive;
 }
 
 TEST_F(Feed, SecondSourceLinesNotBeforeTheLastFeedLineAreMerged) {

@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/quake.h"
 #include "core/view.h"
+#include "map/child_map.h"
 #include "app/frame.h"
 #include "app/housekeeping.h"
 #include "net/alert.h"
@@ -204,6 +205,70 @@ TEST_F(WebUpdateTest, TheLocalEventServiceAnswersEachWindowAsTheServiceDoes) {
     const std::string feed = TempDir::Read("feed.csv");
     EXPECT_TRUE(feed.starts_with("time,latitude,longitude,")) << feed;
     EXPECT_EQ(feed.substr(feed.find('\n') + 1), recent + "\n");
+}
+
+// The same stand-in service as the alert feed, whatever way it ends its
+// answers and with a byte-order mark before them or not: the feed takes its
+// event every time, and the update takes each answer whose end is declared.
+// A feed that starts with a mark once kept nothing, and said nothing.
+TEST_F(WebUpdateTest, TheLocalEventServiceAsTheFeedInEveryFraming) {
+    const std::vector<QuakeRecord> old = {Quake(2014, 8, 1, 0, 0, 5.0), Quake(2014, 9, 1, 0, 0, 5.5)};
+    TempDir::Write("events.csv", std::string(kHeader) + "\n" + Csv(2014, 8, 25, 12, 0, 5.2) + "\n" +
+                                     Csv(2014, 9, 18, 3, 30, 4.4) + "\n");
+    // Real time, not the test's clock: the feed holds what came in the last 24 hours.
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S.000Z", std::gmtime(&now));
+    const std::string recent = std::string(stamp) + ",35.4,140.2,30,6.8,mww,,,,,us,test1,x,\"40 km E of Tokyo, Japan\"";
+    TempDir::Write("new.csv", std::string(kHeader) + "\r\n" + recent + "\r\n");
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(v);
+    InstallNetworkWiring();
+    struct Case {
+        const char* framing;
+        bool bom;
+        const char* updateShown;  // the update's last line
+    } cases[] = {
+        {"length", false, "Done"},
+        {"length", true, "Done"},
+        {"chunked", false, "Done"},
+        {"chunked", true, "Done"},
+        // Only a declared end tells a whole answer from a cut one; the feed only adds events.
+        {"close", false, "Problem: Could not get hypocenters: the answer did not say where it ends, so it may be cut short"},
+        {"close", true, "Problem: Could not get hypocenters: the answer did not say where it ends, so it may be cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.framing) + (c.bom ? " with a byte-order mark" : ""));
+        WriteCatalogue(old);
+        std::filesystem::remove("WORLD.hyt");
+        PeerProcess service("event-service");
+        std::vector<std::string> args = {"python3", std::string(KESTRUNE_FIXTURES) + "/../../tools/event_service.py",
+                                         "--port", "0", "--framing", c.framing};
+        if (c.bom) args.push_back("--bom");
+        args.insert(args.end(), {dir.path() + "/events.csv", dir.path() + "/new.csv"});
+        service.Start(args);
+        ASSERT_GT(service.port(), 0);
+        const std::string address = "http://127.0.0.1:" + std::to_string(service.port()) + "/";
+
+        ResetHousekeepingState();
+        testing::internal::CaptureStderr();
+        FetchEventFeed(address + "feed.csv");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(gFeedLines, std::vector<std::string>{recent});
+        EXPECT_EQ(gAliveCounter, 0u);
+
+        gEventServiceAddress = address;
+        lines.clear();
+        const bool whole = std::string(c.updateShown) == "Done";
+        EXPECT_EQ(UpdateFromWebService(true, progress), whole ? 0 : 1);
+        EXPECT_EQ(lines.back(), c.updateShown);
+        EXPECT_EQ(Catalogue("WORLD.HY4"),
+                  whole ? (std::vector<QuakeRecord>{old[0], Quake(2014, 8, 25, 12, 0, 5.2), Quake(2014, 9, 18, 3, 30, 4.4)})
+                        : old);
+        CloseQuakeCatalogue();
+    }
+    ResetHousekeepingState();
+    InstallNetworkLink(nullptr);
+    InstallMapPaneSeams(nullptr);
 }
 
 TEST_F(WebUpdateTest, AFailedWindowLeavesTheCatalogueAsItWas) {
