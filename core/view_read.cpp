@@ -518,15 +518,30 @@ bool HasExtension(std::string_view name) {
 
 }  // namespace
 
-bool IsViewFile(const std::string& path) {
+namespace {
+
+// The first bytes of a file without an extension; nullopt for anything else.
+std::optional<std::string> SniffViewNamed(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path p(path);
-    if (!std::filesystem::is_regular_file(p, ec) || HasExtension(p.filename().string())) return false;
+    if (!std::filesystem::is_regular_file(p, ec) || HasExtension(p.filename().string())) return std::nullopt;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f) return std::nullopt;
     std::string text(kViewSniffBytes, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), f));
     std::fclose(f);
-    if (text.find('\0') != std::string::npos) return false;  // binary: a segment or image file
-    return HoldsViewLine(text);
+    return text;
+}
+
+}  // namespace
+
+bool IsViewFile(const std::string& path) {
+    const std::optional<std::string> text = SniffViewNamed(path);
+    if (!text || text->find('\0') != std::string::npos) return false;  // binary: a segment or image file
+    return HoldsViewLine(*text);
+}
+
+bool view_parts::MayHoldAView(const std::string& path) {
+    const std::optional<std::string> text = SniffViewNamed(path);
+    return text && HoldsViewLine(*text);
 }
