@@ -513,12 +513,10 @@ bool HasExtension(std::string_view name) {
     if (dot == std::string_view::npos) return false;
     const std::string_view ext = name.substr(dot + 1);
     return !ext.empty() && ext.size() <= 4 &&
-           std::all_of(ext.begin(), ext.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+           std::all_of(ext.begin(), ext.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
 }
-
-}  // namespace
-
-namespace {
 
 // The first bytes of a file without an extension; nullopt for anything else.
 std::optional<std::string> SniffViewNamed(const std::string& path) {
