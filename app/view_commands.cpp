@@ -74,6 +74,14 @@ std::string SaveDialogName() {
     return SlashedName(gMapName);
 }
 
+// The program's end closed a box or dialog of a save: that is its Cancel, and
+// the end that follows writes nothing nobody chose to save.
+bool EndedWhileItAsked() {
+    if (!ui::ModalLoopsEnded()) return false;
+    DebugLog("The view's changes are not saved: the program ended while it asked");
+    return true;
+}
+
 // Held only while asked: a Save As after Yes holds on its own.
 int AskToSave(ui::Window* parent) {
     PauseForDialog pause;
@@ -118,6 +126,7 @@ bool myFrame::SaveCurrentView() {
     if (gNewView) return SaveViewAs();
     if (!WriteViewFile()) {
         CannotWriteView(this, gMapName);
+        if (EndedWhileItAsked()) viewChanged_ = false;
         return false;
     }
     viewChanged_ = false;
@@ -137,10 +146,7 @@ bool myFrame::SaveViewAs() {
     fileDialog_.flags = fd::kOverwritePrompt;
     fileDialog_.filterIndex = 1;
     const bool chosen = ui::ExecuteFileDialog(this, ui::FileDialogKind::Save, fileDialog_);
-    if (ui::ModalLoopsEnded()) {
-        // The program's end closed the chooser or its "Replace?": their
-        // Cancel, and the end that follows writes nothing nobody chose to save.
-        DebugLog("The view's changes are not saved: the program ended while it asked");
+    if (EndedWhileItAsked()) {  // in the chooser or its "Replace?"
         viewChanged_ = false;
         return false;
     }
@@ -156,6 +162,7 @@ bool myFrame::SaveViewAs() {
     gCityFile = name + ".caf";
     if (!WriteViewFile()) {
         CannotWriteView(this, name);
+        if (EndedWhileItAsked()) viewChanged_ = false;
         gMapName = oldName;
         gMapImageFile = oldImage;
         gPopulationImageFile = oldPopulation;
@@ -209,10 +216,7 @@ bool myFrame::CanClose() {
 bool myFrame::MayLetTheViewGo() {
     if (!viewChanged_ || !viewOpen_) return true;
     const int answer = AskToSave(this);
-    if (answer == ui::IdCancel && ui::ModalLoopsEnded()) {
-        // The program's end closed the question: its Cancel, and the end
-        // that follows writes nothing nobody chose to save.
-        DebugLog("The view's changes are not saved: the program ended while it asked");
+    if (answer == ui::IdCancel && EndedWhileItAsked()) {
         viewChanged_ = false;
         return false;
     }

@@ -479,8 +479,6 @@ TEST_F(ViewCommands, ASaveThatCannotBeWrittenSaysSoAndStaysChanged) {
     EXPECT_TRUE(frame_->viewChanged());
 }
 
-// SIGTERM ends the program as Exit does, but nobody may be there to answer:
-// a changed view with a name is saved, one without a name is let go.
 // Chosen in Save View As and confirmed, a file that is not a view is still
 // not written over: the save says so and the view stays changed.
 TEST_F(ViewCommands, SaveAsOverAFileThatIsNotAViewLeavesItAsItWas) {
@@ -513,6 +511,8 @@ TEST_F(ViewCommands, SaveAsOverAFileThatIsNotAViewLeavesItAsItWas) {
     }
 }
 
+// SIGTERM ends the program as Exit does, but nobody may be there to answer:
+// a changed view with a name is saved, one without a name is let go.
 TEST_F(ViewCommands, ATerminationSignalSavesAChangedViewWithoutAsking) {
     for (const bool titled : {true, false}) {
         SCOPED_TRACE(titled);
@@ -560,19 +560,22 @@ TEST_F(ViewCommands, ATerminationSignalWhileTheSaveQuestionStandsSavesNothing) {
     }
 }
 
-// SIGTERM while a dialog of a save stands (the chooser, its "Replace?") is
-// its Cancel: no view is written, neither the one chosen nor the open one.
+// SIGTERM while a dialog or box of a save stands (the chooser, its
+// "Replace?", the box saying the file cannot be written) is its Cancel: no
+// view is written, neither the one chosen nor the open one.
 TEST_F(ViewCommands, ATerminationSignalInASaveDialogSavesNothing) {
     struct Case {
         const char* name;
         int command;
         bool untitled;
+        bool inTheBox;  // the chooser answers; the signal comes in the box after it
     } cases[] = {
-        {"Save View As", kCmSaveViewAs, false},
-        {"Save View As of a new view", kCmSaveViewAs, true},
-        {"Save View of a new view", kCmSaveView, true},
-        {"Close View of a new view", kCmCloseView, true},
-        {"Exit, Yes, of a new view", kCmExit, true},
+        {"Save View As", kCmSaveViewAs, false, false},
+        {"Save View As of a new view", kCmSaveViewAs, true, false},
+        {"Save View of a new view", kCmSaveView, true, false},
+        {"Close View of a new view", kCmCloseView, true, false},
+        {"Exit, Yes, of a new view", kCmExit, true, false},
+        {"Save View As into no folder", kCmSaveViewAs, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -583,11 +586,22 @@ TEST_F(ViewCommands, ATerminationSignalInASaveDialogSavesNothing) {
         Open(c.untitled ? "" : "BETA");
         ChangeIt();
         if (c.command == kCmExit) hl::ScriptMessageBoxAnswer(ui::IdYes);
-        hl::ScriptFileDialog([]() -> std::optional<std::string> {
+        auto signal = [] {
             EXPECT_EQ(::raise(SIGTERM), 0);
             DelayPumping(20);  // the dialog's own loop: the signal arrives in it
-            return "GAMMA";    // a choice too late for the ended dialog
-        });
+        };
+        if (c.inTheBox) {
+            hl::ScriptFileDialogAnswer("no-such-folder/Copy");
+            hl::ScriptMessageBox([&] {
+                signal();
+                return ui::IdOk;
+            });
+        } else {
+            hl::ScriptFileDialog([&]() -> std::optional<std::string> {
+                signal();
+                return "GAMMA";  // a choice too late for the ended dialog
+            });
+        }
         const int dialogs = FileDialogs();
         frame_->SendCommand(c.command);
         DelayPumping(5 * kTerminationRetryMs);
