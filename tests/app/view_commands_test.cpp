@@ -889,7 +889,8 @@ TEST_F(ViewGroup, EveryOpenerRefusesAFileThatIsNotAView) {
     };
     const File files[] = {
         {"CIRCLE", "SCALE FACTOR: 0.45\nFILL COLOR: WHITE\nFILL\n1 0\n0.7 0.7\n0 1\n", "CIRCLE"},
-        {"PLACES.CAF", "symbol: circle\ncolor: white\nthickness: 3\nvertical justify: center\n 35.000  139.000 Tokyo /d6\n",
+        {"PLACES.CAF",
+         "symbol: circle\ncolor: white\nthickness: 3\nvertical justify: center\n 35.000  139.000 Tokyo /d6\n",
          "PLACES"},
         {"EVENTS.HY4", catalogue, "EVENTS"},
         {"NOSUCH", "", "NOSUCH"},
@@ -955,7 +956,8 @@ TEST_F(ViewGroup, EveryOpenerRefusesAFileThatIsNotAView) {
          }},
         {"AUTO START", false, false, "WORLD", true, [&](const std::string&) { hl::Advance(3000); }},
         // A missing template is reported in the template's own words.
-        {"a template key", true, false, "TEMPLAT1", false, [&](const std::string&) { hl::KeyDown(*frame_, ui::key::kF1); }},
+        {"a template key", true, false, "TEMPLAT1", false,
+         [&](const std::string&) { hl::KeyDown(*frame_, ui::key::kF1); }},
     };
     for (const Opener& o : openers) {
         for (const File& f : files) {
