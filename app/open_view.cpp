@@ -27,6 +27,19 @@
 
 namespace ui = platform::ui;
 
+bool RefusedAsNoView(ui::Window* owner, const std::string& name) {
+    std::FILE* probe = platform::OpenFile(name, "r");
+    if (!probe) return false;
+    std::fclose(probe);
+    if (const auto path = platform::FindPath(name); path && IsViewFile(*path)) return false;
+    // Opened, it would be written over as a view the first time its map is kept.
+    DebugLog("Not opened: %s is not a view file", name.c_str());
+    ui::Beep(ui::BeepKind::Exclamation);
+    ui::MessageBox(owner, "\"" + SlashedName(name) + "\" is not a view file.", "Error", ui::Buttons::Ok,
+                   ui::Icon::Exclamation);
+    return true;
+}
+
 void myFrame::EraseTransientMarkers() {
     if (layout_) layout_->map().EraseAllMarkers();
 }
@@ -56,6 +69,10 @@ void myFrame::OpenView(const char* name) {
             return;
         }
         std::fclose(probe);
+        if (RefusedAsNoView(this, name)) {
+            gCanClose = true;
+            return;
+        }
     }
     // The strips edit the settings of the view being replaced.
     HideAdjusters();

@@ -88,7 +88,14 @@ selectWindow::selectWindow(int groupIndex, ui::Window* parent) : Window(parent),
     // An empty list (or a group that is not one of its entries) has no menu.
     if (!g) return;
     hasGroup_ = true;
-    (void)ReadViewFile(g->viewName);
+    // A group named after a file that is no view is not read: the menu shows
+    // over the defaults, and no later save can take that file for the view.
+    if (const auto path = platform::FindPath(g->viewName); path && !IsViewFile(*path)) {
+        ReadViewFile();
+        gMapName.clear();
+    } else {
+        (void)ReadViewFile(g->viewName);
+    }
     groupTitle_ = g->title;
     groupImage_ = g->imageName;
     south_ = g->south;

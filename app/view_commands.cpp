@@ -74,6 +74,14 @@ std::string SaveDialogName() {
     return SlashedName(gMapName);
 }
 
+// The program's end closed a box or dialog of a save: that is its Cancel, and
+// the end that follows writes nothing nobody chose to save.
+bool EndedWhileItAsked() {
+    if (!ui::ModalLoopsEnded()) return false;
+    DebugLog("The view's changes are not saved: the program ended while it asked");
+    return true;
+}
+
 // Held only while asked: a Save As after Yes holds on its own.
 int AskToSave(ui::Window* parent) {
     PauseForDialog pause;
@@ -102,8 +110,11 @@ void myFrame::CmOpenView() {
         fileDialog_.flags = fd::kMustExist;
         fileDialog_.filterIndex = 1;
         if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Open, fileDialog_)) return;
+        // The chooser's typed location and its search take any file, whatever its filter shows.
+        const std::string chosen = ViewNameFromChosenPath(fileDialog_.fileName, platform::CurrentDir());
+        if (RefusedAsNoView(this, chosen)) return;
         if (!MayLetTheViewGo()) return;
-        selectedViewName_ = ViewNameFromChosenPath(fileDialog_.fileName, platform::CurrentDir());
+        selectedViewName_ = chosen;
         if (gApplication) gApplication->recentViews().Add(selectedViewName_);
     }
     // The dialog's hold is over: the view opened finds the pause the user left.
@@ -115,6 +126,7 @@ bool myFrame::SaveCurrentView() {
     if (gNewView) return SaveViewAs();
     if (!WriteViewFile()) {
         CannotWriteView(this, gMapName);
+        if (EndedWhileItAsked()) viewChanged_ = false;
         return false;
     }
     viewChanged_ = false;
@@ -133,7 +145,12 @@ bool myFrame::SaveViewAs() {
     fileDialog_.initialDir.clear();
     fileDialog_.flags = fd::kOverwritePrompt;
     fileDialog_.filterIndex = 1;
-    if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Save, fileDialog_)) return false;
+    const bool chosen = ui::ExecuteFileDialog(this, ui::FileDialogKind::Save, fileDialog_);
+    if (EndedWhileItAsked()) {  // in the chooser or its "Replace?"
+        viewChanged_ = false;
+        return false;
+    }
+    if (!chosen) return false;
     // The saved view is the open one from now on: a later Save writes it,
     // never the view it was made from.
     const std::string name = ViewNameForSavedPath(fileDialog_.fileName, platform::CurrentDir());
@@ -145,6 +162,7 @@ bool myFrame::SaveViewAs() {
     gCityFile = name + ".caf";
     if (!WriteViewFile()) {
         CannotWriteView(this, name);
+        if (EndedWhileItAsked()) viewChanged_ = false;
         gMapName = oldName;
         gMapImageFile = oldImage;
         gPopulationImageFile = oldPopulation;
@@ -198,10 +216,7 @@ bool myFrame::CanClose() {
 bool myFrame::MayLetTheViewGo() {
     if (!viewChanged_ || !viewOpen_) return true;
     const int answer = AskToSave(this);
-    if (answer == ui::IdCancel && ui::ModalLoopsEnded()) {
-        // The program's end closed the question: its Cancel, and the end
-        // that follows writes nothing nobody chose to save.
-        DebugLog("The view's changes are not saved: the program ended while it asked");
+    if (answer == ui::IdCancel && EndedWhileItAsked()) {
         viewChanged_ = false;
         return false;
     }
@@ -268,17 +283,19 @@ ui::Result myFrame::CmOpenRecentView(ui::WParam index, ui::LParam) {
     if (!gApplication) return 0;
     std::string stored = gApplication->recentViews().Entry(static_cast<int>(index));
     if (stored.size() > quorvelApp::kRecentTextMax) stored.resize(quorvelApp::kRecentTextMax);
-    if (stored.empty() || !MayLetTheViewGo()) return 0;
+    if (stored.empty()) return 0;
+    // A folder that exists here stays in the name; one from elsewhere cannot be opened.
+    const std::string slashed = SlashedName(stored);
+    const std::string chosen =
+        slashed.find('/') != std::string::npos && platform::FindPath(slashed) ? slashed : RecentViewName(slashed);
+    DebugLog("Open view from File pulldown: %s", chosen.c_str());
+    // Refused before the running view is stopped or the alert view's name is written.
+    if (RefusedAsNoView(this, chosen) || !MayLetTheViewGo()) return 0;
     StopAnimationTimer();
     const bool userPaused = gPaused;
     QuietView();
     gPaused = userPaused;  // quieting holds the old view; the new one keeps the user's pause
-    // A folder that exists here stays in the name; one from elsewhere cannot be opened.
-    const std::string slashed = SlashedName(stored);
-    selectedViewName_ = slashed.find('/') != std::string::npos && platform::FindPath(slashed)
-                            ? slashed
-                            : RecentViewName(slashed);
-    DebugLog("Open view from File pulldown: %s", selectedViewName_.c_str());
+    selectedViewName_ = chosen;
     if (std::FILE* f = platform::OpenFile(kAlertViewNameFile, "wt")) {
         std::fprintf(f, "%s\n", selectedViewName_.c_str());
         std::fclose(f);
@@ -313,6 +330,9 @@ void myFrame::CmTemplateView(int id) {
     MapPane& map = layout_->map();
     map.FlushUpdateRect();
     map.CloseTextWindow();
+    // A template is read and written back as a view: another kind of file of its name is left alone.
+    const std::string templ = TemplateViewName(id - 1000);
+    if (RefusedAsNoView(this, templ)) return;
     // Asked before the template's settings replace the view's.
     if (!MayLetTheViewGo()) return;
     EraseTransientMarkers();

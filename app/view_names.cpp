@@ -58,36 +58,10 @@ ViewStep StepViewIndex(int index, int delta, int count) {
 
 namespace {
 
-constexpr std::size_t kViewSniffBytes = 16384;  // a view's settings begin at its top; the rest need not be read
-
-bool HoldsViewLine(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (IsViewLine(text.substr(start, end - start))) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // Names the filter string cannot carry, or would take as a pattern.
 bool FitsTheFilter(std::string_view name) { return name.find_first_of("|;*?[") == std::string_view::npos; }
 
 }  // namespace
-
-bool IsViewFile(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path p(path);
-    if (!std::filesystem::is_regular_file(p, ec) || p.filename().string().find('.') != std::string::npos) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::string text(kViewSniffBytes, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), f));
-    std::fclose(f);
-    if (text.find('\0') != std::string::npos) return false;  // binary: a segment or image file
-    return HoldsViewLine(text);
-}
 
 std::string OpenViewFolder(std::string_view selectedName, const std::string& currentDir) {
     const std::string part = FolderOf(SlashedName(selectedName));
@@ -102,7 +76,8 @@ std::vector<std::string> ViewFilesIn(const std::string& folder) {
     for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (IsViewFile(it->path().string())) views.push_back(name);
+        // Open View cuts the chosen name at its first dot: such a file could not be opened from here.
+        if (name.find('.') == std::string::npos && IsViewFile(it->path().string())) views.push_back(name);
     }
     std::sort(views.begin(), views.end());
     return views;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/view.h"  // IsViewFile
+
 // A stored name as it is shown or written: '\' separators become '/'.
 std::string SlashedName(std::string_view name);
 
@@ -27,9 +29,6 @@ ViewStep StepViewIndex(int index, int delta, int count);
 // The folder part of a path ("" for a bare name, "/" for the root).
 std::string FolderOf(std::string_view path);
 
-// A view file: a text file without an extension holding a line the view
-// reader takes. Symbol files, folders and files that cannot be read are not views.
-bool IsViewFile(const std::string& path);
 // The folder Open View shows: the one in the selected name, else the current one.
 std::string OpenViewFolder(std::string_view selectedName, const std::string& currentDir);
 // The names of the view files right in a folder, sorted.

@@ -11,6 +11,9 @@
 #include "map/quake_symbols.h"  // gDotSlope, gDotIntercept, gEnergyBins
 
 struct EventLabelRecord;
+namespace platform::ui {
+class Window;
+}
 
 extern std::string gOpenedViewName;   // the last non-empty name given to OpenView
 extern TimeValue gPeriodEnd;          // where the animated period stops: now, or gViewEnd when earlier
@@ -23,6 +26,12 @@ extern EventLabelRecord* gShownEventLabel;  // or null
 extern std::string gWorldMenuLabel;   // "%s Menu" of the first list-of-views entry
 
 inline constexpr int kMsgCannotOpenView = 32540;
+
+// Asked before a named view is opened, and before anything is read or
+// written for it: true, after a box naming it, when the file is there but is
+// not a view (a symbol, list or catalogue file). A missing file is left to
+// the opener, which says it cannot find it.
+bool RefusedAsNoView(platform::ui::Window* owner, const std::string& name);
 
 struct TimeZone {
     TimeValue offset;  // seconds added to UTC

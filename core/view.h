@@ -56,6 +56,10 @@ struct EventLabelRecord {
 // A line the view reader takes: a title, a spot, a label or a setting's key.
 // A file holding none is no view.
 bool IsViewLine(std::string_view line);
+// A view file: a readable text file whose name has no extension and which
+// holds a line the view reader takes. Symbol, overlay, list and catalogue
+// files, folders and files that cannot be read are not views.
+bool IsViewFile(const std::string& path);
 
 // Returns 3 for no name (defaults only), 2 when the file cannot be opened, 0 when read.
 int ReadViewFile(const char* name = nullptr);

@@ -16,6 +16,9 @@ extern TimeValue sStoredSpeed, sRunSpeed;  // the view's own speed, and the one 
 // even though gMapName is upper-cased.
 extern std::string gOpenedName;
 extern std::string gOpenedPath;
+// What the writer may replace: a file named as a view that holds a line the
+// reader takes, though a NUL or other junk may have crept in beside it.
+bool MayHoldAView(const std::string& path);
 // The map bounds the opened view file holds: west, east, south, north.
 extern double sFileBounds[4];
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -488,4 +489,57 @@ bool IsViewLine(std::string_view line) {
     return std::any_of(std::begin(kKeyRules), std::end(kKeyRules),
                        [&](const KeyRule& rule) { return line.starts_with(rule.key); }) ||
            line.starts_with("EVENT LABEL: ");
+}
+
+namespace {
+
+constexpr std::size_t kViewSniffBytes = 16384;  // a view's settings begin at its top; the rest need not be read
+
+bool HoldsViewLine(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (IsViewLine(text.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// ".CAF", ".npp.txt", ".VUS", ".HY4": a short word after the last dot. An
+// alert view named after "St. Louis" has a blank there and stays a view.
+bool HasExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = name.substr(dot + 1);
+    return !ext.empty() && ext.size() <= 4 &&
+           std::all_of(ext.begin(), ext.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+// The first bytes of a file without an extension; nullopt for anything else.
+std::optional<std::string> SniffViewNamed(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p(path);
+    if (!std::filesystem::is_regular_file(p, ec) || HasExtension(p.filename().string())) return std::nullopt;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string text(kViewSniffBytes, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
+
+}  // namespace
+
+bool IsViewFile(const std::string& path) {
+    const std::optional<std::string> text = SniffViewNamed(path);
+    if (!text || text->find('\0') != std::string::npos) return false;  // binary: a segment or image file
+    return HoldsViewLine(*text);
+}
+
+bool view_parts::MayHoldAView(const std::string& path) {
+    const std::optional<std::string> text = SniffViewNamed(path);
+    return text && HoldsViewLine(*text);
 }

@@ -174,6 +174,12 @@ bool WriteViewFile() {
     bool same = !gOpenedPath.empty() && gMapName == gOpenedName;
     std::string target = same ? gOpenedPath : gMapName;
     if (target.empty()) return false;
+    // A name that came to stand for a symbol, list or catalogue file never
+    // gets a view written over that file; a damaged view is still its view's.
+    if (const auto existing = platform::FindPath(target); existing && !MayHoldAView(*existing)) {
+        DebugLog("Not written: %s is there and is not a view file", existing->c_str());
+        return false;
+    }
 
     platform::SafeFileWriter out(target);
     if (!out.ok()) return false;

@@ -3,8 +3,9 @@
 # ended by its shutdown, and nobody presses OK. Each case below opens one kind
 # of modal run in the real program under a virtual X server, sends SIGTERM,
 # and expects the program to end at once with status 0, its settings written.
-# The end is a box's Cancel: after the question about the changed view the
-# view stays as it was on disk. Every case runs without a window manager and
+# The end is a box's Cancel: after the question about the changed view, and
+# in the chooser or the "Replace?" of Save View As, the views stay as they
+# were on disk. Every case runs without a window manager and
 # under openbox.
 # Usage: sigterm_modal_xvfb.sh XVFB_RUN QUORVIEW DATA_DIR
 set -Eeuo pipefail
@@ -79,12 +80,36 @@ open_refusal_box() {
   sleep 0.3
   xdotool key omacron
 }
-# Exit asks about the changed view.
-open_save_question() {
+# The view's symbols changed from the menu, before a save.
+change_the_view() {
   menu "$QUAKES_X" s
   xdotool key c  # Circles
   sleep 0.5
+}
+# Exit asks about the changed view.
+open_save_question() {
+  change_the_view
   menu "$FILE_X" x
+}
+# Save View As's chooser, over the changed view.
+open_save_as_dialog() {
+  change_the_view
+  menu "$FILE_X" a
+}
+# Save View As asks before it replaces another view.
+open_save_as_replace() {
+  open_save_as_dialog
+  wait_for "the save dialog" --onlyvisible --name '^Save As$'
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type JAPAN
+  sleep 0.5
+  local try
+  for try in 1 2 3; do
+    xdotool key Return
+    sleep 1
+    [ "$(shown '^Replace\?$')" -ge 1 ] && break
+  done
 }
 # Each row: case, opener, before or after the start, the caption awaited, how
 # many windows carry it, whether the view must stay as it was on disk.
@@ -98,6 +123,8 @@ cases=(
   "replace_question|open_replace_question|after|^Replace\\?\$|1|"
   "refusal_box|open_refusal_box|after|^Character not available\$|1|"
   "save_question|open_save_question|after|^The view has changed\\.\$|1|kept"
+  "save_as_dialog|open_save_as_dialog|after|^Save As\$|1|kept"
+  "save_as_replace|open_save_as_replace|after|^Replace\\?\$|1|kept"
 )
 
 for wm_name in none openbox; do
@@ -147,6 +174,7 @@ for wm_name in none openbox; do
       # The symbols were changed to circles before the question.
       grep -qx 'DOTS: WHITE' WORLD || fail "the view was written though nobody chose to save it: $(grep '^DOTS' WORLD)"
       grep -q "the program ended while it asked" Debug.txt || fail "no line says why the view was not saved"
+      cmp -s JAPAN "$data/JAPAN" || fail "the view chosen to be replaced was written"
     fi
     echo "$case ($wm_name): ended $(echo "$end - $start" | bc) s after SIGTERM, settings written"
     cd "$work"

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/housekeeping.h"
 #include "app/layout.h"
 #include "app/speed.h"
 #include "app/startup.h"
@@ -476,6 +479,38 @@ TEST_F(ViewCommands, ASaveThatCannotBeWrittenSaysSoAndStaysChanged) {
     EXPECT_TRUE(frame_->viewChanged());
 }
 
+// Chosen in Save View As and confirmed, a file that is not a view is still
+// not written over: the save says so and the view stays changed.
+TEST_F(ViewCommands, SaveAsOverAFileThatIsNotAViewLeavesItAsItWas) {
+    const std::string catalogue = CatalogueBytes({MakeEventRecord(nullptr, 2000, 1, 1, 0, 0, 0, 35, 140, 10, 7.0)});
+    const std::pair<const char*, std::string> files[] = {
+        {"CIRCLE", "SCALE FACTOR: 0.45\nFILL COLOR: WHITE\nFILL\n1 0\n0.7 0.7\n"},
+        {"PLACES.CAF", "symbol: circle\ncolor: white\nTITLE: places\n 35.000  139.000 Tokyo /d6\n"},
+        {"EVENTS.HY4", catalogue},
+        {"TOUR.VUS", "ALPHA\n  BETA\n"},
+        {"EMPTY", ""},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        TempDir::Write(name, bytes);
+        Open("ALPHA");
+        ChangeIt();
+        const std::size_t boxes = hl::MessageBoxCalls().size();
+        hl::ScriptFileDialogAnswer(name);
+        frame_->SendCommand(kCmSaveViewAs);
+        EXPECT_EQ(TempDir::Read(name), bytes);
+        ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+        EXPECT_EQ(hl::MessageBoxCalls().back().text, "Cannot write the view file \"" + std::string(name) + "\".");
+        EXPECT_EQ(gMapName, "ALPHA");
+        EXPECT_TRUE(frame_->viewChanged());
+        // Nor when a kept map picture has the view written under that name.
+        gMapName = name;
+        EXPECT_FALSE(WriteViewFile());
+        EXPECT_EQ(TempDir::Read(name), bytes);
+        gMapName = "ALPHA";
+    }
+}
+
 // SIGTERM ends the program as Exit does, but nobody may be there to answer:
 // a changed view with a name is saved, one without a name is let go.
 TEST_F(ViewCommands, ATerminationSignalSavesAChangedViewWithoutAsking) {
@@ -520,6 +555,60 @@ TEST_F(ViewCommands, ATerminationSignalWhileTheSaveQuestionStandsSavesNothing) {
         ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
         EXPECT_EQ(hl::MessageBoxCalls().back().text, "Do you want to save?");
         EXPECT_EQ(Line("BETA", "DOTS: "), "DOTS: WHITE");
+        app_.reset();
+        frame_ = nullptr;
+    }
+}
+
+// SIGTERM while a dialog or box of a save stands (the chooser, its
+// "Replace?", the box saying the file cannot be written) is its Cancel: no
+// view is written, neither the one chosen nor the open one.
+TEST_F(ViewCommands, ATerminationSignalInASaveDialogSavesNothing) {
+    struct Case {
+        const char* name;
+        int command;
+        bool untitled;
+        bool inTheBox;  // the chooser answers; the signal comes in the box after it
+    } cases[] = {
+        {"Save View As", kCmSaveViewAs, false, false},
+        {"Save View As of a new view", kCmSaveViewAs, true, false},
+        {"Save View of a new view", kCmSaveView, true, false},
+        {"Close View of a new view", kCmCloseView, true, false},
+        {"Exit, Yes, of a new view", kCmExit, true, false},
+        {"Save View As into no folder", kCmSaveViewAs, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!frame_) frame_ = Start();
+        ASSERT_NE(frame_, nullptr);
+        ui::ForgetModalLoopsEnded();
+        TempDir::Write("BETA", "DOTS: WHITE\nTITLE: Beta\n");
+        Open(c.untitled ? "" : "BETA");
+        ChangeIt();
+        if (c.command == kCmExit) hl::ScriptMessageBoxAnswer(ui::IdYes);
+        auto signal = [] {
+            EXPECT_EQ(::raise(SIGTERM), 0);
+            DelayPumping(20);  // the dialog's own loop: the signal arrives in it
+        };
+        if (c.inTheBox) {
+            hl::ScriptFileDialogAnswer("no-such-folder/Copy");
+            hl::ScriptMessageBox([&] {
+                signal();
+                return ui::IdOk;
+            });
+        } else {
+            hl::ScriptFileDialog([&]() -> std::optional<std::string> {
+                signal();
+                return "GAMMA";  // a choice too late for the ended dialog
+            });
+        }
+        const int dialogs = FileDialogs();
+        frame_->SendCommand(c.command);
+        DelayPumping(5 * kTerminationRetryMs);
+        EXPECT_TRUE(Closed());
+        EXPECT_EQ(FileDialogs(), dialogs + 1);
+        EXPECT_EQ(Line("BETA", "DOTS: "), "DOTS: WHITE");
+        EXPECT_EQ(Line("GAMMA", "DOTS: "), "DOTS: KEEP");
         app_.reset();
         frame_ = nullptr;
     }
@@ -785,6 +874,163 @@ TEST_F(ViewGroup, TheGroupsCurrentViewOpensAndAPositionOutsideItDoesNothing) {
         gViewListIndex = outside;
         ASSERT_TRUE(frame_->SendCommand(kCmOpenListView));
         EXPECT_EQ(gMapName, "GAMMA");
+    }
+}
+
+// Every way a view is opened refuses a file that is not a view, with a box
+// naming it, before anything is read or written; later saves write no view
+// over it either.
+TEST_F(ViewGroup, EveryOpenerRefusesAFileThatIsNotAView) {
+    const std::string catalogue = CatalogueBytes({MakeEventRecord(nullptr, 2000, 1, 1, 0, 0, 0, 35, 140, 10, 7.0)});
+    struct File {
+        const char* name;  // a name that is not there is the missing file
+        std::string bytes;
+        const char* named;  // what the box names: Open View cuts the name at its first "."
+    };
+    const File files[] = {
+        {"CIRCLE", "SCALE FACTOR: 0.45\nFILL COLOR: WHITE\nFILL\n1 0\n0.7 0.7\n0 1\n", "CIRCLE"},
+        {"PLACES.CAF",
+         "symbol: circle\ncolor: white\nthickness: 3\nvertical justify: center\n 35.000  139.000 Tokyo /d6\n",
+         "PLACES"},
+        {"EVENTS.HY4", catalogue, "EVENTS"},
+        {"NOSUCH", "", "NOSUCH"},
+    };
+    static QuakeRecord alert;
+    auto Group = [](const std::vector<std::string>& views) {
+        gGroupViewList.Flush();
+        for (const std::string& view : views) {
+            ViewListEntry e;
+            e.viewName = view;
+            gGroupViewList.Add(e);
+        }
+    };
+    struct Opener {
+        const char* name;
+        bool viewFirst;     // a view runs when the opener is used
+        bool cutsAtDot;     // the name given is cut at its first "." (Open View)
+        const char* fixed;  // the name the opener always opens, or null: the file's bytes go there
+        bool takesMissing;  // a missing file is the opener's to refuse
+        std::function<void(const std::string&)> go;
+    };
+    const Opener openers[] = {
+        {"Open View", true, true, nullptr, false, [&](const std::string& name) {
+             hl::ScriptFileDialogAnswer(name);
+             frame_->SendCommand(kCmOpenView);
+         }},
+        {"a recent view", true, false, nullptr, true, [&](const std::string& name) {
+             app_->recentViews().Add(name);
+             frame_->SendMessage(ui::RegisterMessage(ui::RecentFiles::kMessageName), 0);
+         }},
+        {"Page Down", true, false, nullptr, true, [&](const std::string& name) {
+             Group({"ALPHA", name, "GAMMA"});
+             gViewListIndex = 0;
+             frame_->SendCommand(kCmNextListView);
+         }},
+        {"the group's view", true, false, nullptr, true, [&](const std::string& name) {
+             Group({"ALPHA", "BETA", name});
+             gViewListIndex = 2;
+             frame_->SendCommand(kCmOpenListView);
+         }},
+        {"the button menu", true, false, nullptr, true, [&](const std::string& name) {
+             // One entry: its menu opens it at the first paint.
+             TempDir::Write("WORLD.VUS", "ALPHA\n  " + name + "\n");
+             frame_->SendCommand(kCmSelectMenu);
+             hl::PaintAll();
+         }},
+        {"Open List of Views and its entry", true, false, nullptr, true, [&](const std::string& name) {
+             TempDir::Write("TOUR.VUS", "BETA\n  " + name + "\n");
+             hl::ScriptFileDialogAnswer("TOUR.VUS");
+             frame_->SendCommand(kCmOpenViewList);
+             hl::PaintAll();
+         }},
+        {"the alert's world view", true, false, nullptr, true, [&](const std::string& name) {
+             gWorldViewName = name;
+             gPendingOpenView = true;
+             hl::Advance(1000);
+         }},
+        {"the alert view's redraw", true, false, nullptr, true, [&](const std::string& name) {
+             TempDir::Write("Alert_View_Filename.txt", name + "\n");
+             gAlertEvent = &alert;
+             frame_->SendCommand(kCmRedraw);
+             gAlertEvent = nullptr;
+         }},
+        {"AUTO START", false, false, "WORLD", true, [&](const std::string&) { hl::Advance(3000); }},
+        // A missing template is reported in the template's own words.
+        {"a template key", true, false, "TEMPLAT1", false,
+         [&](const std::string&) { hl::KeyDown(*frame_, ui::key::kF1); }},
+    };
+    for (const Opener& o : openers) {
+        for (const File& f : files) {
+            const bool missing = std::string(f.name) == "NOSUCH";
+            if (!o.takesMissing && missing) continue;
+            SCOPED_TRACE(std::string(o.name) + " on " + f.name);
+            const std::string name = o.fixed ? o.fixed : f.name;
+            const std::string named = o.fixed ? o.fixed : o.cutsAtDot ? f.named : f.name;
+            for (const File& other : files)
+                if (std::string(other.name) != "NOSUCH") TempDir::Write(other.name, other.bytes);
+            std::filesystem::remove("WORLD");
+            std::filesystem::remove("TEMPLAT1");
+            if (o.fixed && !missing) TempDir::Write(o.fixed, f.bytes);
+            TempDir::Write("WORLD.VUS", "");
+            gViewList.Flush();
+            Group({"ALPHA", "BETA", "GAMMA"});
+            gInitTimeout = o.fixed && std::string(o.fixed) == "WORLD" ? 2 : 0;
+            app_.reset();
+            frame_ = Start();
+            ASSERT_NE(frame_, nullptr);
+            if (o.viewFirst) Open("ALPHA");
+            const std::size_t boxes = hl::MessageBoxCalls().size();
+
+            o.go(name);
+
+            ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
+            const std::string text = hl::MessageBoxCalls().back().text;
+            EXPECT_NE(text.find("\"" + named + "\""), std::string::npos) << text;
+            EXPECT_EQ(hl::MessageBoxCalls().back().caption, "Error");
+            EXPECT_NE(gMapName, name);
+            EXPECT_NE(gOpenedViewName, name);
+            // What would write the view next: a kept map, a save, the end.
+            if (!gMapName.empty()) (void)WriteViewFile();
+            if (frame_->viewOpen()) frame_->SendCommand(kCmSaveView);
+            app_.reset();
+            frame_ = nullptr;
+            for (const File& other : files) {
+                if (std::string(other.name) == "NOSUCH") EXPECT_FALSE(std::filesystem::exists(other.name));
+                else EXPECT_EQ(TempDir::Read(other.name), other.bytes) << other.name;
+            }
+            if (o.fixed) {
+                if (missing) EXPECT_FALSE(std::filesystem::exists(o.fixed));
+                else EXPECT_EQ(TempDir::Read(o.fixed), f.bytes);
+            }
+        }
+    }
+    gInitTimeout = 0;
+    gWorldViewName = "WORLD";
+    gPendingOpenView = false;
+}
+
+// A menu whose group names a file that is no view shows over the defaults:
+// nothing of that file is read, and the view's name is not it.
+TEST_F(ViewCommands, AMenuWhoseGroupIsNotAViewReadsNothingOfIt) {
+    const std::pair<const char*, std::string> files[] = {
+        {"CIRCLE", "SCALE FACTOR: 0.45\nFILL COLOR: WHITE\nFILL\n1 0\n0.7 0.7\n"},
+        {"PLACES.CAF", "symbol: circle\ncolor: white\nTITLE: places\nMAGNITUDE CUTOFF: 6\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        TempDir::Write(name, bytes);
+        TempDir::Write("TOUR.VUS", std::string(name) + "\n  ALPHA\n  BETA\n");
+        Open("GAMMA");
+        gMagnitudeCutoff = 3;
+        hl::ScriptFileDialogAnswer("TOUR.VUS");
+        frame_->SendCommand(kCmOpenViewList);
+        hl::PaintAll();
+        ASSERT_NE(frame_->buttonMenu(), nullptr);
+        EXPECT_EQ(gGroupViewList.Count(), 2);
+        EXPECT_EQ(gMapName, "");
+        EXPECT_EQ(gMagnitudeCutoff, 0);
+        EXPECT_FALSE(WriteViewFile());
+        EXPECT_EQ(TempDir::Read(name), bytes);
     }
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Drives Quorview as a user would, under a virtual X server: opens a view
-# through the file dialog, changes its speed, dot style and cut-off from the menus,
-# saves it under a new name through the save dialog, quits, starts again,
+# Drives Quorview as a user would, under a virtual X server: is refused the
+# city symbol as a view, chosen by the file dialog's typed location and by its
+# search; opens a view through the file dialog, changes its speed, dot style
+# and cut-off from the menus, saves it under a new name through the save
+# dialog, quits, starts again,
 # opens the saved view and saves it once more; both saved files must hold the
 # changes, and the view it came from neither.
 # Usage: view_commands_xvfb.sh XVFB_RUN QUORVIEW DATA_DIR
@@ -144,6 +146,54 @@ quit() {
 }
 
 grep -qx "DOTS: KEEP" JAPAN || fail "the bundled JAPAN view is not as this test expects"
+sed -i -e "s/^DEBUG:.*/DEBUG: YES/" QUORVEL.INI  # the refusals below are read back from Debug.txt
+
+# A box: the pointer over it (keys go there without a window manager), then Return.
+answer_box() {
+  local title=$1 id
+  wait_for "the box $title" --onlyvisible --name "^$title\$"
+  sleep 0.5
+  id=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
+  xdotool mousemove --window "$id" 10 10
+  sleep 0.3
+  xdotool key Return
+  wait_closed 1
+}
+
+refusals() { grep -c "Not opened: CIRCLE is not a view file" Debug.txt 2>/dev/null || true; }
+
+start
+# The bundled city symbol is no view, however the chooser is made to give it:
+# by its typed location, and by its search, which both pass over the filter.
+cp CIRCLE "$work/CIRCLE.bundled"
+for how in location search; do
+  before=$(refusals)
+  menu "$FILE_X" o
+  wait_for "the dialog Open" --onlyvisible --name "^Open\$"
+  sleep 0.5
+  if [ "$how" = location ]; then
+    xdotool key ctrl+l
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 30 CIRCLE
+    sleep 0.3
+    xdotool key Return
+  else
+    xdotool type --delay 60 CIRC
+    sleep 2
+    # The search lists what it found: the first hit, and Open.
+    xdotool key Down
+    sleep 0.3
+    xdotool key Return
+  fi
+  answer_box Error
+  [ "$(refusals)" -gt "$before" ] || fail "no refusal naming CIRCLE ($how)"
+  wait_caption WORLD
+done
+sleep 3  # the map is kept by now: nothing of it went into CIRCLE
+cmp -s CIRCLE "$work/CIRCLE.bundled" || fail "CIRCLE was written over: $(head -3 CIRCLE)"
+quit
+cmp -s CIRCLE "$work/CIRCLE.bundled" || fail "CIRCLE was written over at the end: $(head -3 CIRCLE)"
 
 start
 menu "$FILE_X" o

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "app/view_list.h"
 #include "app/view_names.h"
+#include "core/view.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -219,11 +221,17 @@ TEST(OpenViewList, OnlyTheFoldersViewFilesAreOffered) {
     TempDir::Write("EMPTY", "");
     TempDir::Write("ALPHA.jpg", "LEFT LONGITUDE: 1\n");
     TempDir::Write("WORLD.VUS", "ALPHA\n");
+    TempDir::Write("JAPAN.CAF", "symbol: circle\nTitle: Cities of Japan\n 35.000  139.000 Tokyo /d6\n");
+    TempDir::Write("KANTO1923.TXT", "TITLE: The great Kanto earthquake\n");
+    // An alert view is named after its place, dots and all: still a view, though Open View cuts at the dot.
+    TempDir::Write("2024-01-02-03 St. Louis", "LEFT LONGITUDE: -95\nTITLE: Alert\n");
     const std::vector<std::string> want = {"ALPHA", "Handmade"};
     EXPECT_EQ(ViewFilesIn(dir.path()), want);
     EXPECT_EQ(ViewFilesIn(""), want);  // the current folder
-    for (const char* notAView : {"CIRCLE", "sos", "VIEWS", "NOTES", "SEGMENTS", "EMPTY", "ALPHA.jpg", "MISSING"})
+    for (const char* notAView : {"CIRCLE", "sos", "VIEWS", "NOTES", "SEGMENTS", "EMPTY", "ALPHA.jpg", "MISSING",
+                                 "JAPAN.CAF", "KANTO1923.TXT", "WORLD.VUS"})
         EXPECT_FALSE(IsViewFile(notAView)) << notAView;
+    EXPECT_TRUE(IsViewFile("2024-01-02-03 St. Louis"));
     EXPECT_EQ(OpenViewFilter(want), "Quorvel Views (*.)|ALPHA;Handmade|All Files (*.*)|*.*|");
     // A name the filter would take as a pattern is left to All Files; an empty list still matches no file.
     EXPECT_EQ(OpenViewFilter({"A*B", "C;D", "E"}), "Quorvel Views (*.)|E|All Files (*.*)|*.*|");
@@ -232,6 +240,27 @@ TEST(OpenViewList, OnlyTheFoldersViewFilesAreOffered) {
     EXPECT_EQ(OpenViewFolder("ALPHA", "/data"), "/data");
     EXPECT_EQ(OpenViewFolder("VIEWS/WORLD", "/data"), "/data/VIEWS");
     EXPECT_EQ(OpenViewFolder("/elsewhere/X", "/data"), "/elsewhere");
+}
+
+// What the program writes as a view, and every view it comes with, is a view.
+TEST(OpenViewList, WrittenAndBundledViewsAreViews) {
+    TempDir dir;
+    ResetViewSettings();
+    for (const char* name : {"MINE", "2024-01-02-03 Mt. Fuji", "untitled-copy"}) {
+        gMapName = name;
+        ASSERT_TRUE(WriteViewFile()) << name;
+        EXPECT_TRUE(IsViewFile(name)) << name;
+    }
+    ResetViewSettings();
+    const std::filesystem::path data = std::filesystem::path(KESTRUNE_FIXTURES) / ".." / ".." / "data";
+    // Every bundled file without an extension but the city symbol.
+    const std::vector<std::string> bundled = {"ALASKA",   "CHILE",    "INDONESIA", "JAPAN",        "JAPAN-3D",
+                                              "JAPAN-XS", "MEDITERRANEAN", "PACIFIC", "TEMPLAT1",  "TEMPLAT2",
+                                              "TEMPLAT3", "WORLD",    "WORLD-ALT", "WORLD-RELIEF"};
+    EXPECT_EQ(ViewFilesIn(data.string()), bundled);
+    for (const std::string& name : bundled) EXPECT_TRUE(IsViewFile((data / name).string())) << name;
+    EXPECT_FALSE(IsViewFile((data / "CIRCLE").string()));
+    EXPECT_FALSE(IsViewFile((data / "JAPAN.CAF").string()));
 }
 
 TEST(ViewListEntryAt, OnlyEntriesThatWereAdded) {

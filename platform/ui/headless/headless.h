@@ -4,6 +4,7 @@
 // the user interface.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ const std::vector<DialogCall>& DialogCalls();
 // it (a missing file where the file must exist), is reported and cancelled.
 void ScriptFileDialogAnswer(std::string path);
 void ScriptFileDialogCancel();
+// The next file dialog runs the script while it stands and chooses what it
+// returns (nullopt: Cancel); one that the program's end closed meanwhile is
+// cancelled, as is every file dialog opened after that end.
+void ScriptFileDialog(std::function<std::optional<std::string>()> script);
 struct FileDialogCall {
     ui::FileDialogKind kind;
     ui::FileDialogData asked;  // as the dialog was opened

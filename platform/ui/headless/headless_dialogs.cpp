@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/sys/files.h"
+#include "platform/ui/app.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/headless/headless_internal.h"
@@ -11,7 +12,7 @@ namespace platform::headless {
 namespace {
 
 struct DialogState {
-    std::deque<std::optional<std::string>> fileAnswers;  // nullopt: Cancel
+    std::deque<std::function<std::optional<std::string>()>> fileAnswers;  // nullopt: Cancel
     std::vector<FileDialogCall> fileCalls;
     std::deque<std::optional<ui::FontDescription>> fontAnswers;
     std::vector<FontDialogCall> fontCalls;
@@ -42,8 +43,15 @@ void ResetCommonDialogs() {
     D().reporter = std::move(reporter);
 }
 
-void ScriptFileDialogAnswer(std::string path) { D().fileAnswers.emplace_back(std::move(path)); }
-void ScriptFileDialogCancel() { D().fileAnswers.emplace_back(std::nullopt); }
+void ScriptFileDialogAnswer(std::string path) {
+    D().fileAnswers.emplace_back([path = std::move(path)]() -> std::optional<std::string> { return path; });
+}
+void ScriptFileDialogCancel() {
+    D().fileAnswers.emplace_back([]() -> std::optional<std::string> { return std::nullopt; });
+}
+void ScriptFileDialog(std::function<std::optional<std::string>()> script) {
+    D().fileAnswers.push_back(std::move(script));
+}
 const std::vector<FileDialogCall>& FileDialogCalls() { return D().fileCalls; }
 void ScriptFontDialogAnswer(ui::FontDescription font) { D().fontAnswers.emplace_back(std::move(font)); }
 void ScriptFontDialogCancel() { D().fontAnswers.emplace_back(std::nullopt); }
@@ -60,13 +68,20 @@ namespace hl = platform::headless;
 bool RunFileDialog(Window*, FileDialogKind kind, FileDialogData& data) {
     hl::DialogState& d = hl::D();
     d.fileCalls.push_back({kind, data, false, {}});
+    if (ModalLoopsEnded()) return false;
     if (d.fileAnswers.empty()) {
         hl::Fault("a file dialog was opened without a scripted answer (initial name \"" + data.fileName + "\")");
         return false;
     }
-    std::optional<std::string> answer = std::move(d.fileAnswers.front());
+    std::function<std::optional<std::string>()> script = std::move(d.fileAnswers.front());
     d.fileAnswers.pop_front();
-    if (!answer) return false;
+    bool ended = false;
+    std::optional<std::string> answer;
+    {
+        const ModalRun run([&ended] { ended = true; });
+        answer = script();
+    }
+    if (ended || !answer) return false;
     const std::string path = hl::Absolute(*answer);
     if ((data.flags & file_dialog::kMustExist) && !PathExists(path)) {
         hl::Fault("the scripted file " + path + " does not exist, and this dialog takes only existing files");
