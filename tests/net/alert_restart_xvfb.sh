@@ -28,7 +28,7 @@ now=$(date -u +%FT%T.000Z)
 timeout 600 python3 "$service" --port 0 "$work/new.csv" > "$work/feed-port.txt" 2>/dev/null &
 pids+=($!)
 cat > "$work/smtp.py" <<'PY'
-import socket, sys, time
+import email, email.policy, socket, sys, time
 s = socket.socket()
 s.bind(("127.0.0.1", 0))
 s.listen(8)
@@ -60,10 +60,10 @@ while time.time() < deadline:
                     if not part or part.rstrip(b"\r\n") == b".":
                         break
                     body += part
-                with open(sys.argv[1], "ab") as out:
-                    for l in body.splitlines():
-                        if l.startswith(b"Subject: "):
-                            out.write(l + b"\n")
+                # The Subject as a mail program reads it: an accented place comes encoded.
+                message = email.message_from_bytes(body, policy=email.policy.default)
+                with open(sys.argv[1], "a", encoding="utf-8") as out:
+                    out.write("Subject: %s\n" % message["subject"])
                 say("250 queued")
             elif cmd == b"QUIT":
                 say("221 bye")
