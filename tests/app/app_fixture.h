@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 #include "app/event_step.h"
 #include "app/frame.h"
 #include "app/globals.h"
+#include "app/layout.h"
 #include "app/startup.h"
 #include "app/view_open.h"
 #include "core/config.h"
 #include "core/missing_seam.h"
 #include "core/view.h"
 #include "map/child_map.h"
+#include "map/proj.h"
 #include "map/quake_symbols.h"
 #include "platform/ui/headless/headless.h"
 #include "tests/support/network_link.h"
@@ -55,6 +58,20 @@ inline void ScaleDots(int screenRows) {
     const DotScale dots = ComputeDotScale(gMinMagnitude, gMaxMagnitude, gMinDotSize, gMaxDotSize, screenRows);
     gDotSlope = dots.slope;
     gDotIntercept = dots.intercept;
+}
+
+// The bundled data copied into the test's folder and its settings read, with
+// the menu bar and Exit on and no debug log, over the real map pane.
+inline void UseBundledData() {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::weakly_canonical(fs::path(KESTRUNE_FIXTURES) / ".." / ".." / "data");
+    fs::copy(data, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    EXPECT_EQ(ReadConfigFile(), 0);
+    gControls[kControlMenuBar] = 1;
+    gControls[kControlCanExit] = 1;
+    gControls[kControlDebug] = 0;
+    BuildMercatorTable();
+    SetMapPaneMaker(nullptr);
 }
 
 inline bool Contains(const std::vector<std::string>& lines, const std::string& text) {

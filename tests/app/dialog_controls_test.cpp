@@ -1,7 +1,6 @@
 // The program's dialogs under their real owners: the city list of the WORLD
 // view with the whole bundled table, and every template's controls clicked
 // under the main frame, whose menu commands share some of their ids.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -24,22 +23,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace hl = platform::headless;
 namespace ui = platform::ui;
 
 class DialogControls : public apptest::AppTest {
 protected:
-    DialogControls() {
-        const fs::path data = fs::weakly_canonical(fs::path(KESTRUNE_FIXTURES) / ".." / ".." / "data");
-        fs::copy(data, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadConfigFile(), 0);
-        gControls[kControlMenuBar] = 1;
-        gControls[kControlCanExit] = 1;
-        gControls[kControlDebug] = 0;
-        BuildMercatorTable();
-        SetMapPaneMaker(nullptr);  // the real map pane
-    }
+    DialogControls() { apptest::UseBundledData(); }
     ~DialogControls() override { SetMapPaneMaker(nullptr); }
 
     // The main frame on the WORLD view: its map pane.

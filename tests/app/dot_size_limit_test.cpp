@@ -1,7 +1,6 @@
 // The largest dot the Event Sizes dialog takes, drawn at the screen's scale on
 // the bundled WORLD view: the map and the side legend still show. A view file
 // holding a larger size is drawn as that largest one and is not rewritten.
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +15,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace gfx = platform::gfx;
 namespace hl = platform::headless;
 namespace ui = platform::ui;
@@ -27,16 +25,7 @@ struct Screen {
 
 class LargestDot : public apptest::AppTest, public testing::WithParamInterface<Screen> {
 protected:
-    LargestDot() {
-        const fs::path data = fs::weakly_canonical(fs::path(KESTRUNE_FIXTURES) / ".." / ".." / "data");
-        fs::copy(data, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        EXPECT_EQ(ReadConfigFile(), 0);
-        gControls[kControlMenuBar] = 1;
-        gControls[kControlCanExit] = 1;
-        gControls[kControlDebug] = 0;
-        BuildMercatorTable();
-        SetMapPaneMaker(nullptr);  // the real map pane
-    }
+    LargestDot() { apptest::UseBundledData(); }
     ~LargestDot() override { SetMapPaneMaker(nullptr); }
 
     myLayoutWindow* OpenWorld(Screen screen) {

@@ -5,9 +5,14 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/housekeeping.h"
 #include "core/alert_criteria.h"
 #include "core/config.h"
+#include "core/view.h"
 #include "map/child_map.h"
+#include "map/proj.h"
+#include "net/alert.h"
+#include "platform/ui/headless/headless.h"
 #include "platform/ui/window.h"
 
 namespace alerttest {
@@ -37,6 +42,24 @@ inline bool UseAlertSettings(int alertSeconds, int alertPause) {
 }
 
 // An 800 x 500 map pane in its own parent window, rendered once.
+// The alert step's start at 2024-05-01 12:00 UTC: the fixtures, settings and
+// alert state anew, alerts every 5 seconds held for 7, a debug log, the WORLD view.
+[[nodiscard]] inline bool StartAlertStep() {
+    CopyFixtures();
+    ResetConfigValues();
+    ResetViewSettings();
+    ResetAlertState();
+    gControls[kControlDebug] = 1;
+    if (!UseAlertSettings(5, 7)) return false;
+    gContinuousAlert = 0;
+    gMapName = "WORLD";
+    gFeedLines.clear();
+    gAlertPauseLeft = 0;
+    platform::headless::VirtualClock().SetUtc({2024, 5, 1, 12, 0, 0, 0});
+    BuildMercatorTable();
+    return true;
+}
+
 inline childMap* MakeRenderedPane(std::unique_ptr<platform::ui::Window>& owner) {
     owner = std::make_unique<platform::ui::Window>(nullptr, "layout");
     owner->MoveWindow({0, 0, 800, 500});

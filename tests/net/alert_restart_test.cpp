@@ -75,19 +75,8 @@ const char* const kFeedIds[] = {"us6000low1", "us6000one1", "us6000far1", "us600
 class AlertRestart : public ::testing::Test {
 protected:
     void SetUp() override {
-        alerttest::CopyFixtures();
-        ResetConfigValues();
-        ResetViewSettings();
-        ResetAlertState();
-        gControls[kControlDebug] = 1;
-        ASSERT_TRUE(alerttest::UseAlertSettings(5, 7));
-        gContinuousAlert = 0;
-        gMapName = "WORLD";
-        gFeedLines.clear();
-        gAlertPauseLeft = 0;
-        platform::headless::VirtualClock().SetUtc({2024, 5, 1, 12, 0, 0, 0});
+        ASSERT_TRUE(alerttest::StartAlertStep());
         platform::sound::SetOutput(std::make_unique<platform::sound::RecordingSink>());
-        BuildMercatorTable();
         pane_ = alerttest::MakeRenderedPane(owner_);
         ASSERT_NE(pane_, nullptr);
     }

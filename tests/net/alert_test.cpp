@@ -76,20 +76,9 @@ public:
 class AlertStep : public ::testing::Test {
 protected:
     void SetUp() override {
-        CopyFixtures();
-        ResetConfigValues();
-        ResetViewSettings();
-        ResetAlertState();
-        gControls[kControlDebug] = 1;
-        ASSERT_TRUE(alerttest::UseAlertSettings(5, 7));
-        gContinuousAlert = 0;
-        gMapName = "WORLD";
-        gFeedLines.clear();
-        gAlertPauseLeft = 0;
-        platform::headless::VirtualClock().SetUtc({2024, 5, 1, 12, 0, 0, 0});
+        ASSERT_TRUE(alerttest::StartAlertStep());
         gLog = &log_;
         snd::SetOutput(std::make_unique<LoggingSink>());
-        BuildMercatorTable();
         pane_ = alerttest::MakeRenderedPane(owner_);
         ASSERT_NE(pane_, nullptr);
     }
