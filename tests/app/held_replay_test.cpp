@@ -194,8 +194,8 @@ TEST_F(HeldReplay, TheIdlePopUpHoldsTheReplayUntilATouchOrTheNextTimeout) {
     } cases[] = {
         {"a touch on the text",
          [](myFrame*, myHelp* popup) {
+             // The press closes the text: its release has no window to go to.
              hl::Mouse(*popup, ui::MouseAction::LeftDown, {10, 10});
-             hl::Mouse(*popup, ui::MouseAction::LeftUp, {10, 10});
              hl::Advance(50);
          }},
         {"the next time-out", [](myFrame*, myHelp*) { hl::Advance(3 * 1000); }},
