@@ -1,15 +1,18 @@
 // A view's information spots: its INFORMATION SPOT lines read, placed and
 // drawn on a small pane with their titles, their rooms kept from labels, and
 // found under the mouse. The input is a byte of options, the view's box and
-// then the view file. Contracts: the spots write back as they were read; a
+// then the view file. Contracts: a file the writer refuses holds no view and
+// is left as it was; the spots write back as they were read; a
 // spot is found only where it was drawn and only inside its hit box; each
 // drawn spot's room covers its icon.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/config.h"
 #include "core/view.h"
+#include "core/view_parts.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/map_support.h"
 #include "map/info_spots.h"
@@ -25,8 +28,15 @@ namespace {
 
 constexpr const char* kView = "FUZZ";
 
-std::string SpotLines() {
-    FUZZ_CHECK(WriteViewFile(), "a writable folder");
+// Nullopt when the writer refused the file, which it does only to one that
+// holds no view, and leaves as it was.
+std::optional<std::string> SpotLines() {
+    const std::string before = fuzz::ReadFile(kView);
+    if (!WriteViewFile()) {
+        FUZZ_CHECK(!view_parts::MayHoldAView(kView), "a writable folder");
+        FUZZ_CHECK(fuzz::ReadFile(kView) == before, "a refused file left as it was");
+        return std::nullopt;
+    }
     std::string lines;
     const std::string text = fuzz::ReadFile(kView);
     for (std::size_t at = 0; at < text.size();) {
@@ -56,11 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ReadConfigFile();  // no file: the defaults
     ResetViewSettings();
     FUZZ_CHECK(ReadViewFile(kView) == 0, "the view is there");
-    const std::string first = SpotLines();
+    const std::optional<std::string> first = SpotLines();
+    if (!first) {
+        ResetViewSettings();
+        ResetConfigValues();
+        return 0;
+    }
     ResetViewSettings();
     FUZZ_CHECK(ReadViewFile(kView) == 0, "the view is there");
-    const std::string second = SpotLines();
-    FUZZ_CHECK(second == first, "spots written, read back and written again: " + fuzz::FirstDifferingLine(first, second));
+    const std::optional<std::string> second = SpotLines();
+    FUZZ_CHECK(second.has_value(), "a view it wrote is a view");
+    FUZZ_CHECK(*second == *first, "spots written, read back and written again: " + fuzz::FirstDifferingLine(*first, *second));
     for (const InfoSpot& s : gInfoSpots) {
         FUZZ_CHECK(std::memchr(s.file, '\0', sizeof s.file) != nullptr, "a spot's file name ends in its field");
         FUZZ_CHECK(std::memchr(s.title, '\0', sizeof s.title) != nullptr, "a spot's title ends in its field");
