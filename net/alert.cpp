@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -196,11 +197,23 @@ FileRead ReadDoneMarks(const std::string& path, std::vector<DoneMark>* marks) {
     return FileRead::kRead;
 }
 
-const DoneMark* FindDoneMark(const std::vector<DoneMark>& marks, const AlertEvent& e) {
-    const std::string key = EventKey(e);
-    for (const DoneMark& m : marks)
-        if (EventKey(m.network, m.id) == key) return &m;
-    return nullptr;
+// The marks by their events' keys; a later mark of an event stands for it.
+std::unordered_map<std::string, std::size_t> MarkIndex(const std::vector<DoneMark>& marks) {
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < marks.size(); ++i) index[EventKey(marks[i].network, marks[i].id)] = i;
+    return index;
+}
+
+// The catalogue is in time order: a record is looked for among those of its own time.
+std::vector<QuakeRecord>::iterator FirstAfter(std::vector<QuakeRecord>& records, const TimeValue& t) {
+    return std::partition_point(records.begin(), records.end(), [&](const QuakeRecord& r) { return !(t < QuakeTime(r)); });
+}
+std::vector<QuakeRecord>::iterator FindRecord(std::vector<QuakeRecord>& records, const QuakeRecord& q) {
+    const TimeValue t = QuakeTime(q);
+    auto it = std::partition_point(records.begin(), records.end(), [&](const QuakeRecord& r) { return QuakeTime(r) < t; });
+    for (const auto end = FirstAfter(records, t); it < end; ++it)
+        if (SameBytes(*it, q)) return it;
+    return records.end();
 }
 
 // *tail: the bytes of a record cut short at the end, kept as they are.
@@ -246,25 +259,28 @@ bool WriteDoneEvents(const std::vector<AlertEvent>& done, bool reopenCatalogue) 
         DebugLog("Alert catalogue %s not written", gAlertHypocenterFile.c_str());
         return false;
     }
+    std::unordered_map<std::string, std::size_t> index = MarkIndex(marks);
+    std::vector<bool> replaced(marks.size(), false);
     for (const AlertEvent& e : done) {
         const QuakeRecord& q = e.record.quake;
-        auto mark = std::find_if(marks.begin(), marks.end(),
-                                 [&](const DoneMark& m) { return EventKey(m.network, m.id) == EventKey(e); });
-        if (mark != marks.end() && !SameBytes(mark->quake, q)) {
-            auto old = std::find_if(records.begin(), records.end(),
-                                    [&](const QuakeRecord& r) { return SameBytes(r, mark->quake); });
-            if (old != records.end()) records.erase(old);
+        const std::string key = EventKey(e);
+        const auto mark = index.find(key);
+        if (mark != index.end()) {
+            const QuakeRecord& before = marks[mark->second].quake;
+            if (!SameBytes(before, q))
+                if (const auto old = FindRecord(records, before); old != records.end()) records.erase(old);
+            replaced[mark->second] = true;
         }
-        if (std::none_of(records.begin(), records.end(), [&](const QuakeRecord& r) { return SameBytes(r, q); })) {
-            const TimeValue t = QuakeTime(q);
-            auto at = std::find_if(records.begin(), records.end(),
-                                   [&](const QuakeRecord& r) { return t < QuakeTime(r); });
-            records.insert(at, q);
-        }
-        if (mark != marks.end()) marks.erase(mark);
+        if (FindRecord(records, q) == records.end()) records.insert(FirstAfter(records, QuakeTime(q)), q);
+        index[key] = marks.size();
+        replaced.push_back(false);
         marks.push_back({EventNetwork(e), MarkField(e.id), MarkField(e.updated), q});
     }
-    if (marks.size() > kDoneMarksKept) marks.erase(marks.begin(), marks.end() - kDoneMarksKept);
+    std::vector<DoneMark> kept;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (!replaced[i]) kept.push_back(std::move(marks[i]));
+    if (kept.size() > kDoneMarksKept) kept.erase(kept.begin(), kept.end() - kDoneMarksKept);
+    marks = std::move(kept);
 
     {
         platform::SafeFileWriter out(path);
@@ -376,9 +392,11 @@ void Refill() {
             bool exists = false;
             (void)ReadDoneMarks(AlertCataloguePath(&exists) + kDoneMarksSuffix, &marks);
         }
+        const std::unordered_map<std::string, std::size_t> index = MarkIndex(marks);
         for (AlertEvent& e : events) {
             gSeenAlertEvents.push_back(e);
-            const DoneMark* mark = FindDoneMark(marks, e);
+            const auto found = index.find(EventKey(e));
+            const DoneMark* mark = found == index.end() ? nullptr : &marks[found->second];
             const bool known = std::any_of(stored.begin(), stored.end(),
                                            [&](const QuakeRecord& q) { return IsSameQuake(q, e.record.quake); }) ||
                                (mark && CompareUpdateStamps(mark->updated, e.updated) >= 0);
