@@ -112,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(gSmtpError == "connection closed by the SMTP server", "the peer hung up: " + shown);
     // 8-bit text is announced in MAIL and declared in the message; only a
     // server that named 8BITMIME gets it.
-    const bool eightBit = transcript.find(" BODY=8BITMIME\n") != std::string::npos;
+    // Read from the client's MAIL line alone: the peer's replies may say anything.
+    const std::size_t mail = transcript.find("\nC: MAIL FROM:");
+    const bool eightBit = mail != std::string::npos &&
+                          transcript.compare(transcript.find('\n', mail + 1) - 14, 15, " BODY=8BITMIME\n") == 0;
     if (eightBit) {
         std::string hello = replies.size() > 1 ? replies[1] : "";
         for (char& c : hello) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
