@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gfx/draw_context.h"
 
@@ -123,3 +124,30 @@ static void BM_TextWrapped(benchmark::State& state) {
     for (auto _ : state) dc.DrawWrapped({100, 100, 900, 1000}, para, HAlign::Left);
 }
 BENCHMARK(BM_TextWrapped);
+
+// A trail of large dots in one colour, as the shrinking marks of a replay at
+// the largest dot size leave: drawn one by one (0) and together (1), the same
+// boxes and the same picture.
+static void BM_TrailOfLargeDots(benchmark::State& state) {
+    auto s = Surface::Create(kW, kH);
+    DrawContext dc(*s);
+    const Color grey{192, 192, 192};
+    dc.SetPen(Pen::Solid(grey));
+    dc.SetBrush(Brush::Solid(grey));
+    std::vector<Rect> boxes;
+    std::uint32_t seed = 11;
+    for (int k = 0; k < 200; ++k) {
+        const Point p = Scatter(seed);
+        const int r = 40 + (k * 37) % 420;
+        boxes.push_back({p.x - r, p.y - r, p.x + r, p.y + r});
+    }
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            for (const Rect& b : boxes) dc.Ellipse(b);
+        } else {
+            dc.FillEllipses(boxes, grey);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(boxes.size()));
+}
+BENCHMARK(BM_TrailOfLargeDots)->Arg(0)->Arg(1);

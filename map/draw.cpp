@@ -249,6 +249,11 @@ void PolygonWithin(gfx::DrawContext& dc, std::span<const gfx::Point> points, con
     }
 }
 
+gfx::Rect DotBox(int x, int y, int r) {
+    return SatRect(static_cast<long long>(x) - r, static_cast<long long>(y) - r, static_cast<long long>(x) + r,
+                   static_cast<long long>(y) + r);
+}
+
 void DrawDot(gfx::DrawContext& dc, gfx::DrawContext* mask, int x, int y, int r, gfx::Color pen, gfx::Color fill,
              int style) {
     if (r < 0) return;
@@ -262,7 +267,7 @@ void DrawDot(gfx::DrawContext& dc, gfx::DrawContext* mask, int x, int y, int r, 
         PenBrushScope keep(dc);
         dc.SetPen(gfx::Pen::Solid(pen, 1));
         dc.SetBrush(style == 3 ? gfx::Brush::Hollow() : gfx::Brush::Solid(fill));
-        dc.Ellipse(SatRect(l, t, rr, b));
+        dc.Ellipse(DotBox(x, y, r));
         return;
     }
     if (r == 0) {

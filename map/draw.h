@@ -68,6 +68,9 @@ bool CopyInsidePolygon(platform::gfx::DrawContext& dc, const platform::gfx::Surf
 // for style 2), and no protected pixel is ever painted.
 void DrawDot(platform::gfx::DrawContext& dc, platform::gfx::DrawContext* mask, int x, int y, int r,
              platform::gfx::Color pen, platform::gfx::Color fill, int style);
+// The box a dot of radius r > 0 is drawn in: DrawDot without a mask and with
+// pen and fill of one colour paints what the context's FillEllipses does with it.
+platform::gfx::Rect DotBox(int x, int y, int r);
 
 // Text with 3 x 3 justification, "\n" as typed in files breaking lines, an
 // optional drop shadow; returns the box it covers. A negative colour only

@@ -58,18 +58,45 @@ gfx::Rect Square(int x, int y, int s) {
     return {sat(X - S), sat(Y - S), sat(X + S + 1), sat(Y + S + 1)};
 }
 
-// Each marker's square copied back from the clean image, newest first, then
-// (but in KEEP) shrunk by a pixel; those shrunk away leave the list.
+// The markers' squares, where each has one. Copied back together, each pixel
+// once: at the largest dot sizes they all but cover the map, tick after tick.
+std::vector<gfx::Rect> MarkerSquares(const std::vector<TransientMarker>& markers) {
+    std::vector<gfx::Rect> squares;
+    squares.reserve(markers.size());
+    for (const TransientMarker& m : markers)
+        if (m.size > 0) squares.push_back(Square(m.x, m.y, m.size));
+    return squares;
+}
+
+// Each marker's square copied back from the clean image, then (but in KEEP)
+// shrunk by a pixel; those shrunk away leave the list.
 void RestoreMarkerSquares(std::vector<TransientMarker>& markers, gfx::DrawContext& shown, gfx::DrawContext& clean,
                           bool keepStyle) {
-    for (auto it = markers.rbegin(); it != markers.rend(); ++it) {
-        if (it->size > 0) {
-            const gfx::Rect sq = Square(it->x, it->y, it->size);
-            shown.Blit(sq, clean, sq.topLeft(), gfx::RasterOp::Copy);
-        }
-        if (!keepStyle) --it->size;
-    }
+    shown.CopyRects(MarkerSquares(markers), clean);
+    if (keepStyle) return;
+    for (TransientMarker& m : markers) --m.size;
     std::erase_if(markers, [](const TransientMarker& m) { return m.size < 0; });
+}
+
+// The shrinking dots, drawn in list order; a marker at its last size shows a
+// small white dot, or nothing. A run of one colour is painted as its union,
+// which is what drawing its dots one by one leaves.
+void DrawShrunkMarkers(gfx::DrawContext& dc, const std::vector<TransientMarker>& markers, gfx::Color outline,
+                       bool whiteAtTheLast) {
+    std::vector<gfx::Rect> run;
+    gfx::Color runColor = outline;
+    for (const TransientMarker& m : markers) {
+        const bool last = m.size <= 0;
+        if (last && !whiteAtTheLast) continue;
+        const gfx::Color c = last ? gfx::kWhite : outline;
+        if (!run.empty() && c != runColor) {
+            dc.FillEllipses(run, runColor);
+            run.clear();
+        }
+        runColor = c;
+        run.push_back(DotBox(m.x, m.y, last ? 3 : m.size));
+    }
+    if (!run.empty()) dc.FillEllipses(run, runColor);
 }
 
 // The screen's origin on the map area for one dot, put back after it: the
@@ -386,8 +413,7 @@ bool childMap::EraseMarkers() {
         markers_.clear();
         return false;
     }
-    for (const TransientMarker& m : markers_)
-        if (m.size > 0) DrawDot(screen, nullptr, m.x, m.y, m.size, outline, outline, 2);
+    DrawShrunkMarkers(screen, markers_, outline, false);
     return true;
 }
 
@@ -406,11 +432,7 @@ void childMap::EraseAllMarkers() {
     gfx::StateSaver keep(screen);
     screen.SetOrigin(MapOrigin());
     if (auto box = LegendBox(*this)) screen.ExcludeClip(box->translated({-MapOrigin().x, -MapOrigin().y}));
-    for (auto it = markers_.rbegin(); it != markers_.rend(); ++it) {
-        if (it->size <= 0) continue;
-        const gfx::Rect sq = Square(it->x, it->y, it->size);
-        screen.Blit(sq, *mapImage_, sq.topLeft(), gfx::RasterOp::Copy);
-    }
+    screen.CopyRects(MarkerSquares(markers_), *mapImage_);
     markers_.clear();
 }
 
@@ -435,10 +457,7 @@ bool childMap::EraseSphereMarkers() {
         sphereMarkers_.clear();
         return false;
     }
-    for (const TransientMarker& m : sphereMarkers_) {
-        if (m.size > 0) DrawDot(display, nullptr, m.x, m.y, m.size, outline, outline, 2);
-        else DrawDot(display, nullptr, m.x, m.y, 3, gfx::kWhite, gfx::kWhite, 2);
-    }
+    DrawShrunkMarkers(display, sphereMarkers_, outline, true);
     return true;
 }
 

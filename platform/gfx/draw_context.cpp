@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <type_traits>
 
 namespace platform::gfx {
@@ -319,6 +320,90 @@ void DrawContext::DrawShape(const Rect& box, RowFn rowOf) {
 void DrawContext::Rectangle(const Rect& r) { DrawShape(ToDevice(r), RectRow); }
 void DrawContext::Ellipse(const Rect& box) { DrawShape(ToDevice(box), detail::EllipseRow); }
 
+// Rows top to bottom with the boxes that reach each row. Boxes of one size
+// share their rows, worked out once (a trail holds many dots of each size);
+// a row's many spans are joined by counting how many cover each pixel, so
+// the work per row is the boxes reaching it and the width they cover.
+void DrawContext::FillEllipses(std::span<const Rect> boxes, Color c) {
+    // Fewer spans than this are sorted and joined; more are counted.
+    constexpr std::size_t kFewSpans = 24;
+    const Rect clip = state_.clip.bounds();
+    struct Shape {
+        Rect box;
+        std::vector<detail::Span>* rows;  // relative to the box; x0 > x1 until worked out
+    };
+    std::map<std::pair<int, int>, std::vector<detail::Span>> bySize;
+    std::vector<Shape> shapes;
+    shapes.reserve(boxes.size());
+    for (const Rect& b : boxes) {
+        const Rect d = ToDevice(b);
+        if (d.empty() || d.top >= clip.bottom || d.bottom <= clip.top || d.left >= clip.right || d.right <= clip.left)
+            continue;
+        const long long w = static_cast<long long>(d.right) - d.left, h = static_cast<long long>(d.bottom) - d.top;
+        std::vector<detail::Span>* rows = nullptr;
+        // The rows stay the same as the box moves, its doubled centre moving by even steps.
+        if (w <= INT_MAX && h <= INT_MAX && h <= 4LL * (clip.bottom - clip.top) + 4) {
+            auto [at, added] = bySize.try_emplace({static_cast<int>(w), static_cast<int>(h)});
+            if (added) at->second.assign(static_cast<std::size_t>(h), detail::Span{1, 0});
+            rows = &at->second;
+        }
+        shapes.push_back({d, rows});
+    }
+    if (shapes.empty()) return;
+    std::sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.box.top < b.box.top; });
+    int y1 = clip.top;
+    for (const Shape& d : shapes) y1 = std::max(y1, std::min(d.box.bottom, clip.bottom));
+    DamageBatch batch(*this);
+    const Paint paint{c};
+    std::vector<Shape> reaching;
+    std::vector<detail::Span> spans;
+    std::vector<int> cover;
+    std::size_t next = 0;
+    for (int y = std::max(shapes.front().box.top, clip.top); y < y1; ++y) {
+        while (next < shapes.size() && shapes[next].box.top <= y) reaching.push_back(shapes[next++]);
+        std::erase_if(reaching, [y](const Shape& d) { return d.box.bottom <= y; });
+        spans.clear();
+        int lo = clip.right, hi = clip.left;
+        for (const Shape& d : reaching) {
+            detail::Span s;
+            if (d.rows) {
+                detail::Span& row = (*d.rows)[static_cast<std::size_t>(y - d.box.top)];
+                if (row.x0 > row.x1) row = detail::EllipseRowExact({0, 0, d.box.width(), d.box.height()}, y - d.box.top);
+                s = {static_cast<int>(std::clamp<long long>(static_cast<long long>(d.box.left) + row.x0, clip.left, clip.right)),
+                     static_cast<int>(std::clamp<long long>(static_cast<long long>(d.box.left) + row.x1, clip.left, clip.right))};
+            } else {
+                s = detail::EllipseRow(d.box, y);
+                s = {std::clamp(s.x0, clip.left, clip.right), std::clamp(s.x1, clip.left, clip.right)};
+            }
+            if (s.x0 >= s.x1) continue;
+            spans.push_back(s);
+            lo = std::min(lo, s.x0);
+            hi = std::max(hi, s.x1);
+        }
+        if (spans.size() <= kFewSpans) {
+            std::sort(spans.begin(), spans.end(), [](detail::Span a, detail::Span b) { return a.x0 < b.x0; });
+            for (std::size_t i = 0; i < spans.size();) {
+                detail::Span run = spans[i++];
+                while (i < spans.size() && spans[i].x0 <= run.x1) run.x1 = std::max(run.x1, spans[i++].x1);
+                FillSpan(y, run.x0, run.x1, paint);
+            }
+            continue;
+        }
+        cover.assign(static_cast<std::size_t>(hi - lo) + 1, 0);
+        for (const detail::Span s : spans) {
+            ++cover[static_cast<std::size_t>(s.x0 - lo)];
+            --cover[static_cast<std::size_t>(s.x1 - lo)];
+        }
+        int depth = 0, start = lo;
+        for (int x = lo; x <= hi; ++x) {
+            const int before = depth;
+            depth += cover[static_cast<std::size_t>(x - lo)];
+            if (before == 0 && depth > 0) start = x;
+            else if (before > 0 && depth == 0) FillSpan(y, start, x, paint);
+        }
+    }
+}
+
 void DrawContext::FillRect(const Rect& r, const Brush& b) {
     auto paint = BrushPaint(b);
     if (!paint) return;
@@ -349,6 +434,40 @@ void DrawContext::Blit(const Rect& dest, const DrawContext& source, Point source
     if (source.surface_) BlitFrom(dest, *source.surface_, x, y, op);
     else BlitFrom(dest, *source.mask_, x, y, op);
 }
+// The union cut into bands between the rectangles' top and bottom edges, and
+// each band into the runs the rectangles spanning it make.
+void DrawContext::CopyRects(std::span<const Rect> rects, const DrawContext& source) {
+    std::vector<Rect> byLeft;
+    std::vector<int> edges;
+    byLeft.reserve(rects.size());
+    for (const Rect& r : rects) {
+        if (r.empty()) continue;
+        byLeft.push_back(r);
+        edges.push_back(r.top);
+        edges.push_back(r.bottom);
+    }
+    std::sort(byLeft.begin(), byLeft.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+        const int top = edges[k], bottom = edges[k + 1];
+        bool open = false;
+        int left = 0, right = 0;
+        for (const Rect& r : byLeft) {
+            if (r.top > top || r.bottom < bottom) continue;
+            if (open && r.left <= right) {
+                right = std::max(right, r.right);
+                continue;
+            }
+            if (open) Blit({left, top, right, bottom}, source, {left, top}, RasterOp::Copy);
+            open = true;
+            left = r.left;
+            right = r.right;
+        }
+        if (open) Blit({left, top, right, bottom}, source, {left, top}, RasterOp::Copy);
+    }
+}
+
 void DrawContext::Blit(const Rect& dest, const Surface& source, Point sourceTopLeft, RasterOp op) {
     BlitFrom(dest, source, sourceTopLeft.x, sourceTopLeft.y, op);
 }

@@ -139,6 +139,10 @@ public:
     // takes those of them with a neighbour outside. Dotted outlines alternate by
     // pixel parity.
     void Ellipse(const Rect& box);
+    // Ellipse() with a one-pixel pen and a brush both of `c`, for every box, but
+    // each pixel painted once however many boxes overlap: a pile of large dots
+    // costs the area it covers, not the sum of theirs.
+    void FillEllipses(std::span<const Rect> boxes, Color c);
     void FillRect(const Rect& r, const Brush& b);
     void SetPixel(Point p, Color c);
     // Nullopt outside the target or the clip.
@@ -151,6 +155,9 @@ public:
     void Blit(const Rect& dest, const DrawContext& source, Point sourceTopLeft, RasterOp op);
     void Blit(const Rect& dest, const Surface& source, Point sourceTopLeft, RasterOp op);
     void Blit(const Rect& dest, const Mask& source, Point sourceTopLeft, RasterOp op);
+    // Blit(r, source, r.topLeft(), RasterOp::Copy) for every rectangle, each
+    // pixel copied once however many rectangles overlap.
+    void CopyRects(std::span<const Rect> rects, const DrawContext& source);
     // The `source` block of the image scaled into `dest` by nearest pixel centres.
     void StretchImage(const Rect& dest, const Surface& image, const Rect& source);
 

@@ -195,3 +195,49 @@ TEST(GfxStretch, NearestPixelCentres) {
     dc.StretchImage({3, 0, 1, 4}, *img, img->bounds());
     EXPECT_TRUE(up->damage().empty());
 }
+
+// Rectangles copied back together leave what copying each leaves: overlapping,
+// nested, touching, apart, partly outside the source, empty, and many; under
+// an excluded box and with the origins of both contexts moved.
+TEST(GfxBlit, RectanglesCopiedTogetherAreTheRectanglesCopiedOneByOne) {
+    auto source = Surface::Create(36, 28);
+    for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 36; ++x) source->row(y)[x] = Color{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 9), 77}.value();
+    std::vector<Rect> many;
+    for (int k = 0; k < 50; ++k) {
+        const int x = (k * 13) % 40 - 3, y = (k * 11) % 30 - 3, s = 1 + (k * 5) % 9;
+        many.push_back({x - s, y - s, x + s + 1, y + s + 1});
+    }
+    struct Case {
+        const char* name;
+        std::vector<Rect> rects;
+    };
+    const std::vector<Case> cases = {
+        {"one", {{3, 4, 10, 9}}},
+        {"overlapping", {{3, 4, 20, 18}, {10, 10, 30, 25}}},
+        {"nested", {{2, 2, 30, 24}, {8, 8, 12, 12}}},
+        {"touching", {{2, 2, 10, 10}, {10, 2, 18, 10}, {2, 10, 10, 18}}},
+        {"apart", {{1, 1, 5, 5}, {20, 1, 30, 5}, {8, 20, 12, 26}}},
+        {"outside the source", {{-6, -4, 8, 6}, {30, 22, 50, 40}}},
+        {"empty", {{4, 4, 4, 9}, {9, 9, 3, 3}}},
+        {"many", many},
+    };
+    for (const Case& c : cases)
+        for (const bool moved : {false, true}) {
+            DrawContext from(*source);
+            auto oneByOne = Surface::Create(36, 28, kBlue);
+            auto together = Surface::Create(36, 28, kBlue);
+            DrawContext a(*oneByOne), b(*together);
+            if (moved) {
+                from.SetOrigin({2, -1});
+                for (DrawContext* dc : {&a, &b}) {
+                    dc->ExcludeClip({12, 6, 20, 14});
+                    dc->SetOrigin({-3, 4});
+                }
+            }
+            for (const Rect& r : c.rects) a.Blit(r, from, r.topLeft(), RasterOp::Copy);
+            b.CopyRects(c.rects, from);
+            SCOPED_TRACE(::testing::Message() << c.name << (moved ? ", moved" : ""));
+            EXPECT_TRUE(SameSurfaces(TestName(), *together, *oneByOne));
+        }
+}

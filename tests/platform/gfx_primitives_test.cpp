@@ -533,3 +533,56 @@ TEST(GfxShapes, PenOfTheFillsColourAddsNothingToTheFill) {
                 for (int x = 0; x < 20; ++x) ASSERT_EQ(once->At(x, y), twice->At(x, y)) << x << "," << y;
         }
 }
+
+// Dots of one colour painted together leave what painting them one by one as
+// ellipses leaves, pixel for pixel and in damage: overlapping, nested,
+// touching, apart on one row, off the edges, far larger than the target, and
+// many to a row; under a plain clip, a polygon clip, an excluded box and a
+// moved origin.
+TEST(GfxEllipse, DotsPaintedTogetherAreTheDotsPaintedOneByOne) {
+    const Color ink = Color::FromValue(0x808080);
+    struct Case {
+        const char* name;
+        std::vector<Rect> boxes;
+    };
+    std::vector<Rect> many;
+    // Enough that rows hold dozens of spans each.
+    for (int k = 0; k < 240; ++k) {
+        const int x = (k * 37) % 44 - 2, y = (k * 23) % 34 - 2, r = 1 + (k * 7) % 13;
+        many.push_back({x - r, y - r, x + r, y + r});
+    }
+    const std::vector<Case> cases = {
+        {"one", {{4, 4, 14, 14}}},
+        {"overlapping", {{4, 4, 20, 20}, {12, 8, 30, 26}}},
+        {"nested", {{2, 2, 28, 28}, {10, 10, 20, 20}, {14, 14, 16, 16}}},
+        {"apart on one row", {{1, 5, 9, 13}, {20, 3, 32, 15}}},
+        {"touching", {{2, 2, 12, 12}, {12, 2, 22, 12}, {2, 12, 12, 22}}},
+        {"off the edges", {{-8, -6, 10, 12}, {30, 20, 52, 44}, {-20, 10, 4, 34}}},
+        {"far larger than the target", {{-300, -280, 320, 340}, {5, 5, 9, 9}}},
+        {"at the coordinate limit", {{-2000000000, -2000000000, 2000000000, 2000000000}}},
+        {"empty and inverted among them", {{5, 5, 5, 9}, {9, 9, 3, 3}, {6, 6, 16, 16}}},
+        {"many to a row", many},
+    };
+    enum class Clip { kNone, kPolygon, kExcluded, kOrigin };
+    for (const Case& c : cases)
+        for (const Clip clip : {Clip::kNone, Clip::kPolygon, Clip::kExcluded, Clip::kOrigin}) {
+            auto oneByOne = Surface::Create(40, 30, kRed);
+            auto together = Surface::Create(40, 30, kRed);
+            DrawContext a(*oneByOne), b(*together);
+            for (DrawContext* dc : {&a, &b}) {
+                const Point diamond[] = {{20, 0}, {39, 15}, {20, 29}, {1, 15}};
+                if (clip == Clip::kPolygon) dc->SetClip(diamond);
+                if (clip == Clip::kExcluded) dc->ExcludeClip({14, 10, 26, 19});
+                if (clip == Clip::kOrigin) dc->SetOrigin({-5, 3});
+            }
+            oneByOne->ClearDamage();
+            together->ClearDamage();
+            a.SetPen(Pen::Solid(ink));
+            a.SetBrush(Brush::Solid(ink));
+            for (const Rect& box : c.boxes) a.Ellipse(box);
+            b.FillEllipses(c.boxes, ink);
+            SCOPED_TRACE(::testing::Message() << c.name << ", clip " << static_cast<int>(clip));
+            EXPECT_EQ(oneByOne->damage(), together->damage());
+            EXPECT_TRUE(SameSurfaces(TestName(), *together, *oneByOne));
+        }
+}
