@@ -14,19 +14,9 @@
 #include "fuzz/fuzz_support.h"
 #include "net/smtp.h"
 #include "platform/gfx/font.h"
+#include "tests/support/text_lines.h"
 
 namespace {
-
-std::vector<std::string> CrlfLines(std::string_view text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find("\r\n", at);
-        if (end == std::string_view::npos) end = text.size();
-        lines.emplace_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -123,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The transport: CRLF lines, the terminator once at the end, dots stuffed.
     FUZZ_CHECK(sent.size() >= 5 && sent.ends_with("\r\n.\r\n"), "the terminator ends it" + shown);
-    std::vector<std::string> lines = CrlfLines(std::string_view(sent).substr(0, sent.size() - 3));
+    std::vector<std::string> lines = testsupport::CrlfLines(std::string_view(sent).substr(0, sent.size() - 3));
     for (std::string& line : lines) {
         FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos, "no bare line end" + shown);
         FUZZ_CHECK(line != ".", "no line ends the message early" + shown);

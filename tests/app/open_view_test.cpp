@@ -515,13 +515,8 @@ std::unique_ptr<gfx::Surface> Compose(ui::Window& layout) {
 TEST_F(OpenView, TheBundledWorldViewFillsTheFrameWithItsMap) {
     const fs::path data = fs::weakly_canonical(fs::path(KESTRUNE_FIXTURES) / ".." / ".." / "data");
     ASSERT_TRUE(fs::exists(data / "WORLD")) << data;
-    fs::copy(data, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    ASSERT_EQ(ReadConfigFile(), 0);
-    gControls[kControlMenuBar] = 1;
-    gControls[kControlCanExit] = 1;
-    gControls[kControlDebug] = 0;
-    BuildMercatorTable();
-    SetMapPaneMaker(nullptr);  // the real map pane
+    apptest::UseBundledData();  // over the real map pane
+    ASSERT_FALSE(HasFailure());
 
     frame()->OpenView("WORLD");
     ASSERT_TRUE(hl::MessageBoxCalls().empty());

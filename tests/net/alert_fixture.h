@@ -8,6 +8,7 @@
 #include "app/housekeeping.h"
 #include "core/alert_criteria.h"
 #include "core/config.h"
+#include "core/quake.h"
 #include "core/view.h"
 #include "map/child_map.h"
 #include "map/proj.h"
@@ -41,7 +42,6 @@ inline bool UseAlertSettings(int alertSeconds, int alertPause) {
     return ReadAlertCriteriaFile();
 }
 
-// An 800 x 500 map pane in its own parent window, rendered once.
 // The alert step's start at 2024-05-01 12:00 UTC: the fixtures, settings and
 // alert state anew, alerts every 5 seconds held for 7, a debug log, the WORLD view.
 [[nodiscard]] inline bool StartAlertStep() {
@@ -60,6 +60,17 @@ inline bool UseAlertSettings(int alertSeconds, int alertPause) {
     return true;
 }
 
+// What StartAlertStep and the step set up, let go: state, catalogue and settings.
+inline void EndAlertStep() {
+    ResetAlertState();
+    gFeedLines.clear();
+    gAlertCriteria.clear();
+    CloseQuakeCatalogue();
+    ResetViewSettings();
+    ResetConfigValues();
+}
+
+// An 800 x 500 map pane in its own parent window, rendered once.
 inline childMap* MakeRenderedPane(std::unique_ptr<platform::ui::Window>& owner) {
     owner = std::make_unique<platform::ui::Window>(nullptr, "layout");
     owner->MoveWindow({0, 0, 800, 500});

@@ -83,12 +83,7 @@ protected:
     void TearDown() override {
         owner_.reset();
         platform::sound::SetOutput(nullptr);
-        ResetAlertState();
-        gFeedLines.clear();
-        gAlertCriteria.clear();
-        CloseQuakeCatalogue();
-        ResetViewSettings();
-        ResetConfigValues();
+        alerttest::EndAlertStep();
     }
 
     // The program's end, however it came: all it had in memory is gone.

@@ -86,12 +86,7 @@ protected:
         owner_.reset();
         snd::SetOutput(nullptr);
         gLog = nullptr;
-        ResetAlertState();
-        gFeedLines.clear();
-        gAlertCriteria.clear();
-        CloseQuakeCatalogue();
-        ResetViewSettings();
-        ResetConfigValues();
+        alerttest::EndAlertStep();
     }
     void Queue(const std::string& line) { hyplist2.push_back(*MakeAlertEvent(line)); }
 

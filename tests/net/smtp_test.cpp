@@ -16,10 +16,12 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/smtp_peer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
 using Stage = SmtpPeer::Stage;
+using testsupport::CrlfLines;
 
 // A recipient list as the address file gives it; freed with the object.
 struct Recipients {
@@ -57,18 +59,6 @@ protected:
 
 std::string HeloName() {
     return platform::net::LookUpAddress(0x7F000001).value_or("[127.0.0.1]");
-}
-
-// The lines of a text cut at CRLF.
-std::vector<std::string> CrlfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
 }
 
 // The addresses of the RCPT commands of a transcript, in order.
