@@ -27,16 +27,30 @@
 
 namespace ui = platform::ui;
 
+namespace {
+
+void SayNoView(ui::Window* owner, const std::string& name) {
+    DebugLog("Not opened: %s is not a view file", name.c_str());
+    ui::Beep(ui::BeepKind::Exclamation);
+    ui::MessageBox(owner, "\"" + SlashedName(name) + "\" is not a view file.", "Error", ui::Buttons::Ok,
+                   ui::Icon::Exclamation);
+}
+
+}  // namespace
+
 bool RefusedAsNoView(ui::Window* owner, const std::string& name) {
     std::FILE* probe = platform::OpenFile(name, "r");
     if (!probe) return false;
     std::fclose(probe);
     if (const auto path = platform::FindPath(name); path && IsViewFile(*path)) return false;
     // Opened, it would be written over as a view the first time its map is kept.
-    DebugLog("Not opened: %s is not a view file", name.c_str());
-    ui::Beep(ui::BeepKind::Exclamation);
-    ui::MessageBox(owner, "\"" + SlashedName(name) + "\" is not a view file.", "Error", ui::Buttons::Ok,
-                   ui::Icon::Exclamation);
+    SayNoView(owner, name);
+    return true;
+}
+
+bool RefusedAsPickedNoView(ui::Window* owner, const std::string& picked) {
+    if (const auto path = platform::FindPath(picked); path && HoldsViewText(*path)) return false;
+    SayNoView(owner, picked);
     return true;
 }
 

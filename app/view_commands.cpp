@@ -110,9 +110,11 @@ void myFrame::CmOpenView() {
         fileDialog_.flags = fd::kMustExist;
         fileDialog_.filterIndex = 1;
         if (!ui::ExecuteFileDialog(this, ui::FileDialogKind::Open, fileDialog_)) return;
-        // The chooser's typed location and its search take any file, whatever its filter shows.
+        // The chooser's typed location and its search take any file, whatever its filter shows:
+        // the file picked is checked, not only the view its name is cut to.
+        const std::string picked = ViewNameForSavedPath(fileDialog_.fileName, platform::CurrentDir());
         const std::string chosen = ViewNameFromChosenPath(fileDialog_.fileName, platform::CurrentDir());
-        if (RefusedAsNoView(this, chosen)) return;
+        if ((chosen != picked && RefusedAsPickedNoView(this, picked)) || RefusedAsNoView(this, chosen)) return;
         if (!MayLetTheViewGo()) return;
         selectedViewName_ = chosen;
         if (gApplication) gApplication->recentViews().Add(selectedViewName_);

@@ -32,6 +32,9 @@ inline constexpr int kMsgCannotOpenView = 32540;
 // not a view (a symbol, list or catalogue file). A missing file is left to
 // the opener, which says it cannot find it.
 bool RefusedAsNoView(platform::ui::Window* owner, const std::string& name);
+// The same for the file a chooser gave, whose name may have an extension that
+// the view's name then drops: it must hold a view itself (WORLD.CAF is no WORLD).
+bool RefusedAsPickedNoView(platform::ui::Window* owner, const std::string& picked);
 
 struct TimeZone {
     TimeValue offset;  // seconds added to UTC

@@ -60,6 +60,9 @@ bool IsViewLine(std::string_view line);
 // holds a line the view reader takes. Symbol, overlay, list and catalogue
 // files, folders and files that cannot be read are not views.
 bool IsViewFile(const std::string& path);
+// The same test of the text alone, whatever the name: a file picked as
+// "Name.ext" whose name is then cut to the view "Name" must itself be one.
+bool HoldsViewText(const std::string& path);
 
 // Returns 3 for no name (defaults only), 2 when the file cannot be opened, 0 when read.
 int ReadViewFile(const char* name = nullptr);

@@ -518,11 +518,10 @@ bool HasExtension(std::string_view name) {
            });
 }
 
-// The first bytes of a file without an extension; nullopt for anything else.
-std::optional<std::string> SniffViewNamed(const std::string& path) {
+// The first bytes of a regular file; nullopt when there is none to read.
+std::optional<std::string> Sniff(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::path p(path);
-    if (!std::filesystem::is_regular_file(p, ec) || HasExtension(p.filename().string())) return std::nullopt;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) return std::nullopt;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return std::nullopt;
     std::string text(kViewSniffBytes, '\0');
@@ -531,13 +530,22 @@ std::optional<std::string> SniffViewNamed(const std::string& path) {
     return text;
 }
 
-}  // namespace
+// The first bytes of a file without an extension; nullopt for anything else.
+std::optional<std::string> SniffViewNamed(const std::string& path) {
+    if (HasExtension(std::filesystem::path(path).filename().string())) return std::nullopt;
+    return Sniff(path);
+}
 
-bool IsViewFile(const std::string& path) {
-    const std::optional<std::string> text = SniffViewNamed(path);
+bool IsViewText(const std::optional<std::string>& text) {
     if (!text || text->find('\0') != std::string::npos) return false;  // binary: a segment or image file
     return HoldsViewLine(*text);
 }
+
+}  // namespace
+
+bool IsViewFile(const std::string& path) { return IsViewText(SniffViewNamed(path)); }
+
+bool HoldsViewText(const std::string& path) { return IsViewText(Sniff(path)); }
 
 bool view_parts::MayHoldAView(const std::string& path) {
     const std::optional<std::string> text = SniffViewNamed(path);

@@ -885,15 +885,16 @@ TEST_F(ViewGroup, EveryOpenerRefusesAFileThatIsNotAView) {
     struct File {
         const char* name;  // a name that is not there is the missing file
         std::string bytes;
-        const char* named;  // what the box names: Open View cuts the name at its first "."
     };
+    const std::string cities =
+        "symbol: circle\ncolor: white\nthickness: 3\nvertical justify: center\n 35.000  139.000 Tokyo /d6\n";
     const File files[] = {
-        {"CIRCLE", "SCALE FACTOR: 0.45\nFILL COLOR: WHITE\nFILL\n1 0\n0.7 0.7\n0 1\n", "CIRCLE"},
-        {"PLACES.CAF",
-         "symbol: circle\ncolor: white\nthickness: 3\nvertical justify: center\n 35.000  139.000 Tokyo /d6\n",
-         "PLACES"},
-        {"EVENTS.HY4", catalogue, "EVENTS"},
-        {"NOSUCH", "", "NOSUCH"},
+        {"CIRCLE", "SCALE FACTOR: 0.45\nFILL COLOR: WHITE\nFILL\n1 0\n0.7 0.7\n0 1\n"},
+        {"PLACES.CAF", cities},
+        // Open View cuts a view's name at its first ".": this one cut is a view of the folder.
+        {"BETA.CAF", cities},
+        {"EVENTS.HY4", catalogue},
+        {"NOSUCH", ""},
     };
     static QuakeRecord alert;
     auto Group = [](const std::vector<std::string>& views) {
@@ -965,7 +966,6 @@ TEST_F(ViewGroup, EveryOpenerRefusesAFileThatIsNotAView) {
             if (!o.takesMissing && missing) continue;
             SCOPED_TRACE(std::string(o.name) + " on " + f.name);
             const std::string name = o.fixed ? o.fixed : f.name;
-            const std::string named = o.fixed ? o.fixed : o.cutsAtDot ? f.named : f.name;
             for (const File& other : files)
                 if (std::string(other.name) != "NOSUCH") TempDir::Write(other.name, other.bytes);
             std::filesystem::remove("WORLD");
@@ -985,10 +985,13 @@ TEST_F(ViewGroup, EveryOpenerRefusesAFileThatIsNotAView) {
 
             ASSERT_EQ(hl::MessageBoxCalls().size(), boxes + 1);
             const std::string text = hl::MessageBoxCalls().back().text;
-            EXPECT_NE(text.find("\"" + named + "\""), std::string::npos) << text;
+            EXPECT_NE(text.find("\"" + name + "\""), std::string::npos) << text;
             EXPECT_EQ(hl::MessageBoxCalls().back().caption, "Error");
             EXPECT_NE(gMapName, name);
             EXPECT_NE(gOpenedViewName, name);
+            if (o.cutsAtDot) {
+                EXPECT_NE(gMapName, name.substr(0, name.find('.'))) << "nor the view its name cuts to";
+            }
             // What would write the view next: a kept map, a save, the end.
             if (!gMapName.empty()) (void)WriteViewFile();
             if (frame_->viewOpen()) frame_->SendCommand(kCmSaveView);

@@ -160,14 +160,17 @@ answer_box() {
   wait_closed 1
 }
 
-refusals() { grep -c "Not opened: CIRCLE is not a view file" Debug.txt 2>/dev/null || true; }
+refusals() { grep -c "Not opened: $1 is not a view file" Debug.txt 2>/dev/null || true; }
 
 start
 # The bundled city symbol is no view, however the chooser is made to give it:
 # by its typed location, and by its search, which both pass over the filter.
+# Nor is JAPAN's city file, though its name cut at the "." is a view's.
 cp CIRCLE "$work/CIRCLE.bundled"
-for how in location search; do
-  before=$(refusals)
+cp JAPAN.CAF "$work/JAPAN.CAF.bundled"
+for row in "location|CIRCLE" "search|CIRCLE" "location|JAPAN.CAF"; do
+  IFS='|' read -r how file <<<"$row"
+  before=$(refusals "$file")
   menu "$FILE_X" o
   wait_for "the dialog Open" --onlyvisible --name "^Open\$"
   sleep 0.5
@@ -175,7 +178,7 @@ for how in location search; do
     xdotool key ctrl+l
     sleep 0.3
     xdotool key ctrl+a
-    xdotool type --delay 30 CIRCLE
+    xdotool type --delay 30 "$file"
     sleep 0.3
     xdotool key Return
   else
@@ -187,13 +190,14 @@ for how in location search; do
     xdotool key Return
   fi
   answer_box Error
-  [ "$(refusals)" -gt "$before" ] || fail "no refusal naming CIRCLE ($how)"
+  [ "$(refusals "$file")" -gt "$before" ] || fail "no refusal naming $file ($how)"
   wait_caption WORLD
 done
 sleep 3  # the map is kept by now: nothing of it went into CIRCLE
 cmp -s CIRCLE "$work/CIRCLE.bundled" || fail "CIRCLE was written over: $(head -3 CIRCLE)"
 quit
 cmp -s CIRCLE "$work/CIRCLE.bundled" || fail "CIRCLE was written over at the end: $(head -3 CIRCLE)"
+cmp -s JAPAN.CAF "$work/JAPAN.CAF.bundled" || fail "JAPAN.CAF was written over"
 
 start
 menu "$FILE_X" o
