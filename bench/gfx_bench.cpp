@@ -151,3 +151,28 @@ static void BM_TrailOfLargeDots(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(boxes.size()));
 }
 BENCHMARK(BM_TrailOfLargeDots)->Arg(0)->Arg(1);
+
+// The marks of a busy replay at the usual dot sizes copied back from the clean
+// map: many small squares, few overlapping. One by one (0) and together (1),
+// the same squares and the same picture.
+static void BM_SmallMarksCopiedBack(benchmark::State& state) {
+    auto clean = Surface::Create(kW, kH, Color{10, 20, 30});
+    auto shown = Surface::Create(kW, kH);
+    DrawContext from(*clean), dc(*shown);
+    std::vector<Rect> squares;
+    std::uint32_t seed = 7;
+    for (int k = 0; k < 2000; ++k) {
+        const Point p = Scatter(seed);
+        const int s = 2 + k % 12;
+        squares.push_back({p.x - s, p.y - s, p.x + s + 1, p.y + s + 1});
+    }
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            for (const Rect& r : squares) dc.Blit(r, from, r.topLeft(), RasterOp::Copy);
+        } else {
+            dc.CopyRects(squares, from);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(squares.size()));
+}
+BENCHMARK(BM_SmallMarksCopiedBack)->Arg(0)->Arg(1);

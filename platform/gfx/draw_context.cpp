@@ -435,37 +435,55 @@ void DrawContext::Blit(const Rect& dest, const DrawContext& source, Point source
     else BlitFrom(dest, *source.mask_, x, y, op);
 }
 // The union cut into bands between the rectangles' top and bottom edges, and
-// each band into the runs the rectangles spanning it make.
+// each band into the runs of the rectangles spanning it. A run that goes on
+// unchanged into the next band is copied once, when it ends: scattered small
+// squares cost a copy each, as one by one, however the bands cut them.
 void DrawContext::CopyRects(std::span<const Rect> rects, const DrawContext& source) {
-    std::vector<Rect> byLeft;
+    std::vector<Rect> byTop;
     std::vector<int> edges;
-    byLeft.reserve(rects.size());
+    byTop.reserve(rects.size());
     for (const Rect& r : rects) {
         if (r.empty()) continue;
-        byLeft.push_back(r);
+        byTop.push_back(r);
         edges.push_back(r.top);
         edges.push_back(r.bottom);
     }
-    std::sort(byLeft.begin(), byLeft.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
+    if (byTop.empty()) return;
+    std::sort(byTop.begin(), byTop.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    struct Run {
+        int left, right, top;
+    };
+    const auto copy = [&](const Run& r, int bottom) {
+        Blit({r.left, r.top, r.right, bottom}, source, {r.left, r.top}, RasterOp::Copy);
+    };
+    std::vector<Rect> active;  // those spanning the band, by left
+    std::vector<Run> open, runs;
+    std::size_t next = 0;
     for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
-        const int top = edges[k], bottom = edges[k + 1];
-        bool open = false;
-        int left = 0, right = 0;
-        for (const Rect& r : byLeft) {
-            if (r.top > top || r.bottom < bottom) continue;
-            if (open && r.left <= right) {
-                right = std::max(right, r.right);
-                continue;
-            }
-            if (open) Blit({left, top, right, bottom}, source, {left, top}, RasterOp::Copy);
-            open = true;
-            left = r.left;
-            right = r.right;
+        const int top = edges[k];
+        std::erase_if(active, [top](const Rect& r) { return r.bottom <= top; });
+        for (; next < byTop.size() && byTop[next].top <= top; ++next) {
+            const auto at = std::upper_bound(active.begin(), active.end(), byTop[next],
+                                             [](const Rect& a, const Rect& b) { return a.left < b.left; });
+            active.insert(at, byTop[next]);
         }
-        if (open) Blit({left, top, right, bottom}, source, {left, top}, RasterOp::Copy);
+        runs.clear();
+        for (const Rect& r : active) {
+            if (!runs.empty() && r.left <= runs.back().right) runs.back().right = std::max(runs.back().right, r.right);
+            else runs.push_back({r.left, r.right, top});
+        }
+        // Runs of a band are apart and by left: each open one either goes on as it was or ends here.
+        std::size_t j = 0;
+        for (const Run& o : open) {
+            while (j < runs.size() && runs[j].left < o.left) ++j;
+            if (j < runs.size() && runs[j].left == o.left && runs[j].right == o.right) runs[j].top = o.top;
+            else copy(o, top);
+        }
+        std::swap(open, runs);
     }
+    for (const Run& o : open) copy(o, edges.back());
 }
 
 void DrawContext::Blit(const Rect& dest, const Surface& source, Point sourceTopLeft, RasterOp op) {
